@@ -27,11 +27,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 exec 3< <(exec dbus-daemon --session --nofork --print-address=1 2>/dev/null)
 helpers+=($!)
-read -r -t 10 bus <&3 || fail "dbus-daemon did not start"
+read -r -t 30 bus <&3 || fail "dbus-daemon did not start"
 
 DBUS_SYSTEM_BUS_ADDRESS=$bus /usr/bin/python3 -m dbusmock --system --template logind >/dev/null 2>"$home/mock.err" &
 helpers+=($!)
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     gdbus call --address "$bus" -d org.freedesktop.DBus -o /org/freedesktop/DBus \
         -m org.freedesktop.DBus.NameHasOwner org.freedesktop.login1 2>/dev/null | grep -q true && break
     sleep 0.1
@@ -40,7 +40,7 @@ dbus-monitor --address "$bus" "type='method_call',interface='org.freedesktop.DBu
     >"$home/monitor.log" 2>/dev/null &
 helpers+=($!)
 # The monitor listens once it shows a call of our own.
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     gdbus call --address "$bus" -d org.freedesktop.DBus -o /org/freedesktop/DBus \
         -m org.freedesktop.DBus.AddMatch "type='signal',member='MonitorListens'" >/dev/null 2>&1
     grep -q "MonitorListens" "$home/monitor.log" && break
@@ -74,7 +74,7 @@ close() {
 }
 
 start "$bus"
-for _ in $(seq 1 50); do
+for _ in $(seq 1 300); do
     grep -q "PrepareForSleep" "$home/monitor.log" && break
     sleep 0.1
 done

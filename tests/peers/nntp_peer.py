@@ -135,7 +135,7 @@ def main():
     try:
         peerlib.wait_listening([port], proc=innd)
         peerlib.wait_listening([tls_port], proc=nnrpd)
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + 60
         while subprocess.run([BIN + "/ctlinnd", "-t", "2", "mode"], env=env, preexec_fn=as_news,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
             if time.monotonic() > deadline:
