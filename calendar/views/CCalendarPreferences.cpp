@@ -3,6 +3,19 @@
 #include "calendar/model/CvdTimeText.h"
 #include "shell/CSettingsSections.h"
 
+#include <cmath>
+
+namespace {
+
+// The stored fractions are cut to five places (8:30 is 35416, just before
+// 8:30): as a time of day they are the nearest minute.
+double NearestMinute(double fraction)
+{
+    return std::round(fraction * 1440.0) / 1440.0;
+}
+
+} // namespace
+
 TStartOfWeek MonthStartOfWeek(int startOfWeek)
 {
     if (startOfWeek < 0 || startOfWeek > 6)
@@ -28,8 +41,8 @@ TvdWeekDays WorkDaysFromText(const QString& text)
 TCalendarPreferences CalendarPreferences(const TCalendarSettings& settings)
 {
     TCalendarPreferences p;
-    p.DayBegins = FormatTimeText(QString(), settings.DayBegins);
-    p.DayEnds = FormatTimeText(QString(), settings.DayEnds);
+    p.DayBegins = FormatTimeText(QString(), NearestMinute(settings.DayBegins));
+    p.DayEnds = FormatTimeText(QString(), NearestMinute(settings.DayEnds));
     p.MonthStartOfWeek = MonthStartOfWeek(settings.StartOfWeek);
     p.WeekNumbers = settings.WeekNumbers;
     p.MonthFontSize = settings.WeekNumbers ? 6 : 8;

@@ -263,14 +263,30 @@ void TAppointmentEditorModel::CheckPastDate()
 
 void TAppointmentEditorModel::AllDayClick(bool checked)
 {
+    const bool was = AllDay;
     AllDay = checked;
+    TvdAppointments* appointments = Appointments();
     if (checked) {
-        if (TvdAppointments* appointments = Appointments()) {
+        if (!was)
+            FTimesBeforeAllDay.emplace(StartTime, EndTime);
+        if (appointments) {
             StartTime = appointments->DayBegins;
             EndTime = appointments->DayEnds;
         }
         CheckPastDate();
     } else {
+        // The times of an all-day item are no times of the user's (its end is
+        // one slot after the day's begin): unticked, the boxes show the times
+        // they had before, or the working day.
+        if (FTimesBeforeAllDay) {
+            StartTime = FTimesBeforeAllDay->first;
+            EndTime = FTimesBeforeAllDay->second;
+        } else if (appointments) {
+            StartTime = appointments->DayBegins;
+            EndTime = appointments->DayEnds;
+        }
+        FTimesBeforeAllDay.reset();
+        FKeptStart = MomentOf(StartTime, StartDate);
         CheckPastTime();
         UpdateDuration();
     }

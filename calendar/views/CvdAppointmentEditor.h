@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class TvdAppointment;
 class TvdAppointments;
@@ -79,6 +80,8 @@ private:
     TvdAppointment& FAppointment;
     // The start the end was last measured from.
     std::optional<TDateTime> FKeptStart;
+    // The times the boxes showed before "All day event" was ticked here.
+    std::optional<std::pair<QString, QString>> FTimesBeforeAllDay;
     TIntervals FIntervals;
 };
 
