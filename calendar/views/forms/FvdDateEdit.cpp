@@ -4,6 +4,7 @@
 #include "calendar/views/forms/FvdArtwork.h"
 #include "calendar/views/forms/FvdMonthGrid.h"
 #include "calendar/views/forms/FvdSpinEdit.h"
+#include "foundation/CDateTime.h"
 #include "shell/CSoundPlayer.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 TvdDateEdit::TvdDateEdit(QWidget* parent)
     : QLineEdit(parent), FPanel(new QWidget(this)), FSeparator(new QWidget(FPanel)),
@@ -80,7 +83,7 @@ void TvdDateEdit::LayoutButtons()
     }
     const int h = std::max(1, height() - 4);
     const int spin = TvdSpinEdit::kButtonWidth;
-    const int panelWidth = FShowSpinner ? 2 * spin + 3 : FButtonWidth + 4;
+    const int panelWidth = PanelWidth();
     FPanel->setGeometry(width() - panelWidth - 1, 2, panelWidth, h);
     FPanel->show();
     FUp->setVisible(FShowSpinner);
@@ -95,6 +98,31 @@ void TvdDateEdit::LayoutButtons()
         FButton->setGeometry(0, 0, panelWidth, h);
     }
     setTextMargins(0, 0, panelWidth + 2, 0);
+}
+
+int TvdDateEdit::PanelWidth() const
+{
+    return FShowSpinner ? 2 * TvdSpinEdit::kButtonWidth + 3 : FButtonWidth + 4;
+}
+
+int TvdDateEdit::TextFitWidth() const
+{
+    // Every day of a year in both formats: the longest weekday and month
+    // names with the widest day numbers.
+    const QFontMetrics metrics = fontMetrics();
+    int widest = 0;
+    const TDateTime first = DateTimeUtil::EncodeDate(2026, 1, 1);
+    for (const QString& format : {FModel.DisplayFormat, FModel.EditFormat})
+        for (int day = 0; !format.isEmpty() && day < 365; ++day)
+            widest = std::max(widest, metrics.horizontalAdvance(TvdDateEditModel::FormatDate(format, first + day)));
+    const QMargins frame = contentsMargins();
+    // The line edit's own inner margin on either side, and its cursor.
+    constexpr int kInner = 2 * 2 + 1;
+    const int buttons = FCalendarButton ? PanelWidth() + 2 : 0;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize contents(widest + kInner + buttons + frame.left() + frame.right(), metrics.height());
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, this).width();
 }
 
 void TvdDateEdit::resizeEvent(QResizeEvent* event)

@@ -68,11 +68,14 @@ public:
     void Step(int days);
     void CloseUp(bool accept);
     void LayoutButtons();
+    // The width that shows the widest date of its formats whole beside its buttons.
+    int TextFitWidth() const;
     TvdPopupCalendar* Popup() const { return FPopup; }
     TDropDownButton* Button() const { return FButton; }
     bool PopupVisible() const;
 
 protected:
+    int PanelWidth() const;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

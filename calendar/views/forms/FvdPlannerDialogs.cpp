@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -93,7 +94,26 @@ TfrmEventEditor::TfrmEventEditor(QWidget* parent) : QDialog(parent)
     connect(edtDays, &QLineEdit::textChanged, this, [this] { edtDaysChange(); });
     deFrom->OnDateChanged = [this](TDateTime oldDate, TDateTime) { deFromDateChanged(deFrom, oldDate); };
     deUntil->OnDateChanged = [this](TDateTime oldDate, TDateTime) { deFromDateChanged(deUntil, oldDate); };
+    PlaceDates();
     edtDescription->setFocus();
+}
+
+// The date boxes as wide as their longest date ("Wed, 30 Sep 2026" and the
+// like); the dialog grows to the right to hold them.
+void TfrmEventEditor::PlaceDates()
+{
+    const int box = std::max({110, deFrom->TextFitWidth(), deUntil->TextFitWidth()});
+    deFrom->setGeometry(96, 66, box, 22);
+    lblUntil->move(deFrom->geometry().right() + 9, 70);
+    deUntil->setGeometry(std::max(lblUntil->x() + 36, lblUntil->geometry().right() + 9), 66, box, 22);
+    const int grow = std::max(392, deUntil->geometry().right() + 9) - width();
+    if (grow == 0)
+        return;
+    for (QWidget* wide : std::initializer_list<QWidget*>{cbEventTypes, edtDescription, memNotes})
+        wide->resize(wide->width() + grow, wide->height());
+    for (QWidget* right : std::initializer_list<QWidget*>{lblCategory, cbCategories, ckbConfidential, btnOK, btnCancel})
+        right->move(right->x() + grow, right->y());
+    setFixedSize(width() + grow, height());
 }
 
 void TfrmEventEditor::LoadEventIntoEditor(TvdPlannerGridModel* grid, TPlannerEvent* event)
@@ -108,6 +128,7 @@ void TfrmEventEditor::LoadEventIntoEditor(TvdPlannerGridModel* grid, TPlannerEve
         SetCaption(lblNotes, c.Notes);
         SetCaption(lblFrom, c.StartDate);
         SetCaption(lblUntil, c.EndDate);
+        PlaceDates();
         SetCaption(lblDays, c.DayCount);
         SetCaption(lblCategory, c.Category);
         ckbConfidential->setText(c.Confidential);

@@ -49,6 +49,7 @@ private:
     void edtDaysChange();
     void deFromDateChanged(TvdDateEdit* edit, TDateTime oldDate);
     void SetDayCount();
+    void PlaceDates();
     TvdPlannerGridModel* FGrid = nullptr;
     TPlannerEvent* FEvent = nullptr;
     bool FSyncing = false;

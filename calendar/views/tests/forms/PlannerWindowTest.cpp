@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -196,6 +197,49 @@ TEST(PlannerEditor, DaysAndDatesKeepInStep)
     EXPECT_EQ(event.EventTypeIndex, 4);
     EXPECT_EQ(event.Color, clFuchsia);
     EXPECT_EQ(event.Description, QStringLiteral("Fair"));
+}
+
+// From and Until show their whole dates, with the longest day and month
+// names, in the date formats of several machines; neither covers the other.
+TEST(PlannerEditor, TheDateBoxesShowTheirWholeDates)
+{
+    TRecordingPrompts prompts;
+    TScopedBinding<SetUiPrompts> binding{&prompts};
+    const struct {
+        const char* machine;
+        TFormatProfile profile;
+    } cases[] = {
+        {"American", UsProfile()},
+        {"German", GermanProfile()},
+        {"day month-name year", ProfileWith(QStringLiteral("hh:nn"), QStringLiteral("d mmm yyyy"), u' ', {}, {})},
+        {"long month names", ProfileWith(QStringLiteral("hh:nn"), QStringLiteral("dd mmmm yyyy"), u' ', {}, {})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.machine);
+        TFormatProfileBinding profile{c.profile};
+        TvdPlannerGridModel grid;
+        TPlannerEvent event;
+        event.StartDate = Day(2026, 9, 30);
+        event.EndDate = Day(2026, 12, 23);
+        TfrmEventEditor editor;
+        editor.LoadEventIntoEditor(&grid, &event);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        for (TvdDateEdit* box : {editor.deFrom, editor.deUntil}) {
+            const QString text = box->text();
+            ASSERT_FALSE(text.isEmpty());
+            // The line edit's own text rectangle: its frame, its text margins
+            // (the calendar button) and two pixels on either side.
+            const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+            const QMargins margins = box->textMargins();
+            const int room = box->width() - 2 * frame - margins.left() - margins.right() - 2 * 2;
+            EXPECT_GE(room, box->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+        }
+        EXPECT_LT(editor.deFrom->geometry().right(), editor.lblUntil->geometry().left());
+        EXPECT_LT(editor.lblUntil->geometry().right(), editor.deUntil->geometry().left());
+        EXPECT_LE(editor.deUntil->geometry().right(), editor.width());
+        EXPECT_LE(editor.btnCancel->geometry().right(), editor.width());
+    }
 }
 
 TEST(PlannerKey, FifteenTypesGiveThreeRowsOfFiveColouredEdits)
