@@ -1,12 +1,13 @@
 // The calendar manager's three views as the print dialog renders them: the
 // shown day of the active calendar and the task list painted for paper, and
-// the month calendar drawn as it shows.
+// the month calendar drawn at the printed size.
 #pragma once
 #include "calendar/views/forms/FvdPrintDialog.h"
 
 #include <QPointer>
 
 class TvdCalendarManager;
+class TvdMultiMonths;
 class TvdDayViewControl;
 class TvdTaskGridControl;
 
@@ -33,6 +34,18 @@ private:
     QPointer<TvdTaskGridControl> FControl;
 };
 
+// The month calendar laid out at the image's size, as many months as fit:
+// drawn at its size on screen and stretched, a hidden or narrow one printed
+// as a cut title over giant day letters.
+class TvdMonthsReport final : public IvdReportView {
+public:
+    explicit TvdMonthsReport(TvdMultiMonths* months);
+    QImage RenderReportImage(const QSize& size) override;
+
+private:
+    QPointer<TvdMultiMonths> FMonths;
+};
+
 class TvdCalendarManagerReport final : public IvdReportCalendarManager {
 public:
     explicit TvdCalendarManagerReport(TvdCalendarManager* manager);
@@ -44,5 +57,5 @@ public:
 private:
     TvdDayViewReport FDayView;
     TvdTaskListReport FTaskGrid;
-    TvdWidgetReportView FMonths;
+    TvdMonthsReport FMonths;
 };

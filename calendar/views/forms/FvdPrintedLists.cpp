@@ -119,10 +119,23 @@ void PaintPrintedTasks(QPainter& painter, const QRect& area, const QList<TPrinte
     painter.setFont(PaperFont(12, true));
     const int height = painter.fontMetrics().height() + 8;
     const int box = painter.fontMetrics().height() - 4;
-    // Subject, due date, priority, status.
+    // Subject, due date, priority, status: the last three at least as wide
+    // as their longest text (a date cut to "12/2..." says nothing), the
+    // subject on what is left.
     const int w = area.width();
-    const int columns[] = {area.left() + box + 10, area.left() + w * 55 / 100, area.left() + w * 70 / 100,
-                           area.left() + w * 83 / 100};
+    const QFontMetrics bold = painter.fontMetrics();
+    const QFontMetrics plain(PaperFont(12), painter.device());
+    const auto needed = [&](const QString& header, QString TPrintedTask::*field) {
+        int widest = bold.horizontalAdvance(header);
+        for (const TPrintedTask& task : rows)
+            widest = std::max(widest, plain.horizontalAdvance(task.*field));
+        return widest + 8;
+    };
+    const int due = std::max(w * 15 / 100, needed(QStringLiteral("Due Date"), &TPrintedTask::Due));
+    const int priority = std::max(w * 13 / 100, needed(QStringLiteral("Priority"), &TPrintedTask::Priority));
+    const int status = std::max(w * 17 / 100, needed(QStringLiteral("Status"), &TPrintedTask::Status));
+    const int columns[] = {area.left() + box + 10, area.right() - status - priority - due, area.right() - status - priority,
+                           area.right() - status};
     const int ends[] = {columns[1], columns[2], columns[3], area.right()};
     const auto cells = [&](int y, const QStringList& texts) {
         for (int c = 0; c < 4; ++c)

@@ -8,11 +8,15 @@
 #include "calendar/views/forms/FvdCalendarManagerReport.h"
 #include "calendar/views/forms/FvdDayViewControl.h"
 #include "calendar/views/forms/FvdPrintedLists.h"
+#include "foundation/CDateTime.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QFontMetrics>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTest>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,6 +187,35 @@ TEST_F(PrintedLists, TasksPrintAsATableInThePadsOrder)
     EXPECT_EQ(paper.Find(QStringLiteral("Click here")), nullptr);
 }
 
+// A task's due date prints whole in the date formats of several machines,
+// the widest day and month of the year included.
+TEST_F(PrintedLists, DueDatesPrintWhole)
+{
+    const TFormatProfile machines[] = {
+        UsProfile(),
+        GermanProfile(),
+        SecondsProfile(),
+        ProfileWith(QStringLiteral("hh:nn"), QStringLiteral("dd mmm yyyy"), u' ', {}, {}),
+    };
+    for (const TFormatProfile& machine : machines) {
+        SCOPED_TRACE(machine.ShortDateFormat.toStdString());
+        const TFormatProfileBinding profile(machine);
+        TvdTasks tasks;
+        tasks.SetResource(Resources.GetItem(0));
+        const TDateTime due = DateTimeUtil::EncodeDate(2026, 12, 28);
+        tasks.AddTask(QStringLiteral("Send the year's last invoices to every customer"), QString(), due - 7, due, false);
+        TTextRecorder paper(QSize(469, 710));
+        {
+            QPainter painter(&paper);
+            PaintPrintedTasks(painter, QRect(0, 0, 469, 710), PrintedTasks(tasks));
+        }
+        const QString date = FormatDateTime(machine.ShortDateFormat, due);
+        EXPECT_NE(paper.Find(date, true), nullptr) << date.toStdString() << " in " << paper.All().toStdString();
+        for (const char* header : {"Subject", "Due Date", "Priority", "Status"})
+            EXPECT_NE(paper.Find(QLatin1String(header), true), nullptr) << header;
+    }
+}
+
 // The manager's report prints the shown day whatever the screen shows: the
 // same page from the day and the work week, in greys only (no screen colours).
 TEST_F(PrintedLists, TheManagersReportPrintsTheDayNotTheScreen)
@@ -221,3 +254,48 @@ TEST_F(PrintedLists, TheManagersReportPrintsTheDayNotTheScreen)
         EXPECT_TRUE(grey) << "paper in greys, not the screen's colours";
     }
 }
+
+// The report's month calendar is laid out at the printed size, whether the
+// screen shows it (the calendar view) or keeps it hidden and small (the tasks
+// view): its letters keep their size, not stretched to the section, and the
+// calendar on screen keeps its own size.
+TEST_F(PrintedLists, TheManagersReportLaysTheMonthsOutAtThePrintedSize)
+{
+    TDayViewWorld world(1, 1, false);
+    TvdCalendarManager manager(world.Resources, &world.Action);
+    manager.resize(1000, 640);
+    manager.show();
+    manager.SetOptions(kCalendarViewOptions);
+    manager.AfterLoad();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
+    TvdMultiMonths* months = manager.MultiMonths();
+    ASSERT_NE(months, nullptr);
+    TvdCalendarManagerReport report(&manager);
+    const QSize section(469, 130);
+    // A glyph stretched to the section stands several times its font's height.
+    const int tallest = 2 * QFontMetrics(months->font()).height();
+    const auto tallestDarkRun = [](const QImage& image) {
+        int longest = 0;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0, run = 0; y < image.height(); ++y) {
+                run = qGray(image.pixel(x, y)) < 96 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        return longest;
+    };
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden and small");
+        if (!shown) {
+            months->hide();
+            months->resize(98, 28);
+        }
+        const QSize before = months->size();
+        const QImage image = report.MultiMonths()->RenderReportImage(section);
+        image.save(FormsTest::ArtifactPath(shown ? "printed-months.png" : "printed-months-hidden.png"));
+        ASSERT_EQ(image.size(), section);
+        EXPECT_LE(tallestDarkRun(image), tallest) << "stretched to the section";
+        EXPECT_GT(tallestDarkRun(image), 0) << "nothing drawn";
+        EXPECT_EQ(months->size(), before) << "the calendar on screen keeps its size";
+    }
+}
+
