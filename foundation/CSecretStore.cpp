@@ -159,6 +159,22 @@ void FollowSecret(const QString& from, const QString& to)
     });
 }
 
+// Where a secret went while the data folder had no id yet: a data folder's id
+// is made when its first program-wide password is kept, and passwords kept
+// before it (an account's, a folder's) stay under no id. Empty when the name
+// has no id either.
+QString WithoutStoreId(const QString& name)
+{
+    const qsizetype slash = name.indexOf(u'/');
+    return slash > 0 ? name.mid(slash) : QString();
+}
+
+// A secret found only under no id is copied under the id, once; nothing waits.
+void CopyUnderId(const QString& name, const QString& secret)
+{
+    Keyring::WriteSecret(QString::fromLatin1(kSecretService), name, secret);
+}
+
 bool RefusedByStore(const QString& name)
 {
     return RefusedWrites().count(name) != 0;
@@ -233,7 +249,13 @@ void TStoredPassword::Read(QString& value)
     if (!FUnread || !value.isEmpty())
         return;
     QString secret;
-    const TKeyringResult found = Keyring::ReadSecret(QString::fromLatin1(kSecretService), FName, secret);
+    const QString service = QString::fromLatin1(kSecretService);
+    TKeyringResult found = Keyring::ReadSecret(service, FName, secret);
+    if (found == TKeyringResult::NotFound && !WithoutStoreId(FName).isEmpty()) {
+        found = Keyring::ReadSecret(service, WithoutStoreId(FName), secret);
+        if (found == TKeyringResult::Ok)
+            CopyUnderId(FName, secret);
+    }
     if (found == TKeyringResult::Unavailable)
         return;
     FUnread = false;
@@ -246,13 +268,24 @@ std::shared_ptr<TSecretAnswer> TStoredPassword::Ask(const QString& value,
     if (!FUnread || !value.isEmpty())
         return nullptr;
     auto answer = std::make_shared<TSecretAnswer>();
-    Keyring::ReadSecretLater(QString::fromLatin1(kSecretService), FName,
-                             [answer, answered = std::move(answered)](TKeyringResult found, const QString& secret) {
-                                 answer->Give(found == TKeyringResult::Ok, found != TKeyringResult::Unavailable,
-                                              secret);
-                                 if (answered)
-                                     answered(*answer);
-                             });
+    const auto give = [answer, answered = std::move(answered)](TKeyringResult found, const QString& secret) {
+        answer->Give(found == TKeyringResult::Ok, found != TKeyringResult::Unavailable, secret);
+        if (answered)
+            answered(*answer);
+    };
+    const QString service = QString::fromLatin1(kSecretService);
+    Keyring::ReadSecretLater(service, FName, [service, name = FName, give](TKeyringResult found, const QString& secret) {
+        const QString before = WithoutStoreId(name);
+        if (found != TKeyringResult::NotFound || before.isEmpty()) {
+            give(found, secret);
+            return;
+        }
+        Keyring::ReadSecretLater(service, before, [name, give](TKeyringResult found, const QString& secret) {
+            if (found == TKeyringResult::Ok)
+                CopyUnderId(name, secret);
+            give(found, secret);
+        });
+    });
     return answer;
 }
 

@@ -16,6 +16,7 @@ namespace {
 // A store that never answers must not hang a read.
 int WaitMs = 20000;
 int Pending = 0;
+int Waiting = 0;
 
 TKeyringResult ResultOf(const QKeychain::Job& job)
 {
@@ -76,8 +77,11 @@ TKeyringResult ReadSecret(const QString& service, const QString& key, QString& s
             *found = done.textData();
     });
     QTimer::singleShot(WaitMs, &loop, &QEventLoop::quit);
-    if (!*result)
+    if (!*result) {
+        ++Waiting;
         loop.exec();
+        --Waiting;
+    }
     if (!*result)
         return TKeyringResult::Unavailable;
     secret = *found;
@@ -125,6 +129,11 @@ void SetWait(int ms)
 int PendingJobs()
 {
     return Pending;
+}
+
+int WaitingReads()
+{
+    return Waiting;
 }
 
 } // namespace Keyring

@@ -36,5 +36,8 @@ void ReadSecretLater(const QString& service, const QString& key,
 void SetWait(int ms);
 // Jobs started and not answered yet, those given up on included.
 int PendingJobs();
+// ReadSecret calls waiting for their answer now: while one waits, so does
+// every window.
+int WaitingReads();
 
 } // namespace Keyring

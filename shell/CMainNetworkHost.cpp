@@ -60,10 +60,15 @@ void TMainNetworkHost::StopAllTasks()
         tasks->CancelAllTasks();
 }
 
+bool TMainNetworkHost::AskSmtpPassword(std::function<void()> answered)
+{
+    if (!FMain.Settings.Mail.SMTPAuth)
+        return false;
+    return FMain.Settings.ReadSecretLater(TMainSettings::TSecret::Smtp, std::move(answered));
+}
+
 TNetworkSettings TMainNetworkHost::NetworkSettings() const
 {
-    if (FMain.Settings.Mail.SMTPAuth)
-        FMain.Settings.ReadSecret(TMainSettings::TSecret::Smtp);
     const TProgramSettings& program = FMain.Settings.Program;
     const TMailSettings& mail = FMain.Settings.Mail;
     TNetworkSettings settings;

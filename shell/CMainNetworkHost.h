@@ -63,6 +63,7 @@ public:
 
     TNetworkFlags& NetworkFlags() override { return FFlags; }
     TNetworkSettings NetworkSettings() const override;
+    bool AskSmtpPassword(std::function<void()> answered) override;
     QStringList& NetworkLog() override;
     TtwAccounts* Accounts() const override;
     bool Closing() const override;

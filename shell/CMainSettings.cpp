@@ -267,16 +267,16 @@ void TMainSettings::ReadSecret(TSecret which)
     FStoredPasswords[place.Name].Read(*place.Value);
 }
 
-void TMainSettings::ReadSecretLater(TSecret which, std::function<void()> answered)
+bool TMainSettings::ReadSecretLater(TSecret which, std::function<void()> answered)
 {
     const TSecretPlace place = PlaceOf(which);
-    FStoredPasswords[place.Name].Ask(*place.Value, [this, which, answered = std::move(answered)](
+    return FStoredPasswords[place.Name].Ask(*place.Value, [this, which, answered = std::move(answered)](
                                                        const TSecretAnswer& answer) {
         const TSecretPlace now = PlaceOf(which);
         FStoredPasswords[now.Name].Take(answer, *now.Value);
         if (answered)
             answered();
-    });
+    }) != nullptr;
 }
 
 void TMainSettings::ReadSecrets()

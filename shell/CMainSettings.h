@@ -63,8 +63,9 @@ public:
     enum class TSecret { Smtp, DialUp, Proxy };
     void ReadSecret(TSecret which);
     // ReadSecret without a wait: the store is asked, and answered hears when
-    // its answer is in the settings (not when nothing was to be asked).
-    void ReadSecretLater(TSecret which, std::function<void()> answered);
+    // its answer is in the settings. False when nothing was to be asked
+    // (answered is not called then).
+    bool ReadSecretLater(TSecret which, std::function<void()> answered);
     void ReadSecrets();
 
     // Reads the file and the key store. Sets the settings-loaded flag last;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "foundation/CNetworkDefaults.h"
 
 class TtwAccount;
@@ -55,7 +57,16 @@ public:
     virtual ~INetworkHost() = default;
 
     virtual TNetworkFlags& NetworkFlags() = 0;
+    // SMTPPass is what is known without asking the secret store.
     virtual TNetworkSettings NetworkSettings() const = 0;
+    // The program-wide outgoing password asked of the secret store without a
+    // wait (main thread): false when nothing is to be asked; else answered
+    // runs on the main thread once NetworkSettings() holds the store's answer.
+    virtual bool AskSmtpPassword(std::function<void()> answered)
+    {
+        static_cast<void>(answered);
+        return false;
+    }
     // HTML fragments shown on the progress window's Log page.
     virtual QStringList& NetworkLog() = 0;
     virtual TtwAccounts* Accounts() const = 0;

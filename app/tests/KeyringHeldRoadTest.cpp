@@ -5,7 +5,9 @@
 // still waiting at the exit is kept. With a locked store whose unlock is held,
 // a check, a send through a server that asks a password and the options
 // dialog each wait on their own, the user typing on meanwhile, and go on when
-// the store answers. The road runs this binary again inside its own session
+// the store answers; so do View Mail on Server and a send through the
+// program's own server, an account's password kept before the data folder
+// had its id still found. The road runs this binary again inside its own session
 // bus with a store that answers as told.
 #include "PeerMaildir.h"
 #include "WholeProgramTest.h"
@@ -17,6 +19,7 @@
 #include "compose/forms/WPBody.h"
 #include "compose/tests/support/SmtpDeliveries.h"
 #include "app/mail/CNetworkBindings.h"
+#include "app/mail/CRemoteWindowBindings.h"
 #include "foundation/CIniFile32.h"
 #include "foundation/CScramble.h"
 #include "mail/model/CAccountPasswordKeys.h"
@@ -29,12 +32,15 @@
 #include "mail/ui/forms/FAccounts.h"
 #include "mail/ui/forms/FAccountsService.h"
 #include "mail/ui/forms/FEditAccount.h"
+#include "mail/transport/FRemote.h"
+#include "mail/transport/forms/FRemoteForm.h"
 #include "platform/CKeyring.h"
 #include "shell/forms/FWizardPIM.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 #include "tests/support/TestTimeScale.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonObject>
@@ -45,6 +51,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -161,6 +168,13 @@ TEST(KeyringHeldRoad, ReadsWaitOffTheWindowsAndGoOnWhenTheStoreAnswers)
     // The new keyring is made at once; the unlock of the second start waits
     // until the road lets it go.
     RunChild({"accept@0", "accept@release"}, "ACheckASendAndTheOptionsWaitOnTheirOwnForTheUnlock");
+}
+
+TEST(KeyringHeldRoad, ViewOnServerAndTheProgramsOwnServerWaitOffTheWindows)
+{
+    if (InChild())
+        GTEST_SKIP() << "the child runs the program";
+    RunChild({"accept@0", "accept@release"}, "TheServerViewAndASendThroughTheProgramsServerWaitForTheUnlock");
 }
 
 TEST_F(KeyringHeldChild, TheFrameTheAccountsDialogAndASendComeWhileTheStoreWaits)
@@ -341,5 +355,96 @@ TEST_F(KeyringHeldChild, ACheckASendAndTheOptionsWaitOnTheirOwnForTheUnlock)
         EXPECT_EQ(SmtpLogins(), loginsBefore + 1) << "the send logged in with the stored password";
         EXPECT_EQ(main.Settings.Mail.SMTPPass, QStringLiteral("program secret"));
         EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
+    });
+}
+
+TEST_F(KeyringHeldChild, TheServerViewAndASendThroughTheProgramsServerWaitForTheUnlock)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
+    // A window that still read the store itself would hang here until the
+    // store gave up on its prompt, then ask the user.
+    Keyring::SetWait(30000);
+    TPeerMaildir server;
+    const QString smtp = QStringLiteral("127.0.0.1:%1").arg(TPeers::Instance().Smtp().Port(QStringLiteral("smtp")));
+    // The program's own outgoing server asks a password, the account sends
+    // through it; both passwords go into the store.
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
+        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
+        account->Email = QStringLiteral("home@example.org");
+        account->Modified = true;
+        ASSERT_TRUE(main.Accounts()->SaveAccounts());
+        main.Settings.Mail.SMTP = smtp;
+        main.Settings.Mail.SMTPAuth = true;
+        main.Settings.Mail.SMTPAuthType = 1;
+        main.Settings.Mail.SMTPUser = QString::fromLatin1(kPeerUser);
+        main.Settings.Mail.SMTPPass = QString::fromLatin1(kPeerPassword);
+        ASSERT_TRUE(main.Settings.SaveIni());
+        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
+    });
+    ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
+    QProcess::execute("gdbus", {"call", "--session", "--dest", "org.freedesktop.secrets", "--object-path",
+                                "/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.Lock", "[]"});
+    server.Put(QStringLiteral("1910000002.M1P1.keyring"),
+               "From: sender@example.org\r\nTo: sorla@example.org\r\nSubject: listed behind the unlock\r\n"
+               "Message-ID: <listed@example.org>\r\nDate: Mon, 2 Mar 2026 09:00:00 +0000\r\n\r\nbody\r\n");
+
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        // A read that waits on the main thread holds every window; the watch
+        // runs inside its wait too, and sees it.
+        bool windowsWaited = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] { windowsWaited = windowsWaited || Keyring::WaitingReads() > 0; });
+        watch.start();
+        // A send through the program's server: the store's unlock prompt comes
+        // up and is held, and nothing asks the user for the password.
+        QPointer<TFrmCompose> w;
+        ASSERT_NO_FATAL_FAILURE(TypeNewMessage(*Unit<TComposeBindings>(), frame, QStringLiteral("Via the program"),
+                                               QStringLiteral("Sent once the store answers."), w));
+        const int sentBefore = SmtpDelivered();
+        const int loginsBefore = SmtpLogins();
+        QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
+            << PromptLog().toStdString() << main.ProgressLog.join(u'\n').toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(SmtpDelivered(), sentBefore) << "the send waits for the store";
+
+        // View Mail on Server: Connect leaves the window usable while the
+        // store holds its prompt, and Stop drops the wait.
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(&frame, Qt::Key_K, Qt::ControlModifier);
+        TFrmRemoteForm* window = Unit<TRemoteWindowBindings>()->Window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return window->isVisible(); }));
+        window->AccountsList->setCurrentText(QStringLiteral("Home"));
+        QTest::mouseClick(window->BtnConnect, Qt::LeftButton);
+        EXPECT_TRUE(window->Remote().WaitingForStore());
+        EXPECT_TRUE(window->BtnStop->isVisible());
+        EXPECT_FALSE(PromptLog().endsWith("answered\n"));
+        QTest::mouseClick(window->BtnStop, Qt::LeftButton);
+        EXPECT_FALSE(window->Remote().Busy());
+        EXPECT_TRUE(window->BtnConnect->isEnabled());
+        // Connect again: this wait goes on when the store answers.
+        QTest::mouseClick(window->BtnConnect, Qt::LeftButton);
+        EXPECT_TRUE(window->Remote().WaitingForStore());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(window->IndexTree->topLevelItemCount(), 0);
+        EXPECT_EQ(SmtpDelivered(), sentBefore);
+
+        ReleasePrompt();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return window->IndexTree->topLevelItemCount() == 1 &&
+                                                    !window->Remote().Busy(); }, 60000))
+            << window->StatusBar->text().toStdString();
+        EXPECT_EQ(window->IndexTree->topLevelItem(0)->text(0), QStringLiteral("listed behind the unlock"));
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return w.isNull() && SmtpDelivered() == sentBefore + 1; }, 60000))
+            << main.ProgressLog.join(u'\n').toStdString();
+        EXPECT_TRUE(SmtpDeliveredData(sentBefore + 1, nullptr).contains("Subject: Via the program\r\n"));
+        EXPECT_EQ(SmtpLogins(), loginsBefore + 1) << "the send logged in with the stored password";
+        EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
+        EXPECT_FALSE(windowsWaited);
+        window->close();
     });
 }

@@ -84,16 +84,18 @@ void TtwAccount::ReadSecret(TSecret which) const
     }
 }
 
+std::pair<TStoredPassword*, QString*> TtwAccount::StoredOf(TSecret which) const
+{
+    switch (which) {
+    case TSecret::Incoming: return {&FStoredPOPPass, &POPPass};
+    case TSecret::Outgoing: return {&FStoredSMTPPass, &SMTPPass};
+    case TSecret::Encryption: break;
+    }
+    return {&FStoredEncryptPass, &EncryptPass};
+}
+
 bool TtwAccount::AwaitSecret(TSecret which, TWorkerThread& worker, TCancelToken* stop) const
 {
-    const auto stored = [this, which]() -> std::pair<TStoredPassword*, QString*> {
-        switch (which) {
-        case TSecret::Incoming: return {&FStoredPOPPass, &POPPass};
-        case TSecret::Outgoing: return {&FStoredSMTPPass, &SMTPPass};
-        case TSecret::Encryption: break;
-        }
-        return {&FStoredEncryptPass, &EncryptPass};
-    }();
     // Not on the worker's own thread (a test's direct call): a wait here would
     // hold the thread that gives the answer.
     if (QThread::currentThread() != &worker) {
@@ -101,13 +103,26 @@ bool TtwAccount::AwaitSecret(TSecret which, TWorkerThread& worker, TCancelToken*
         return true;
     }
     std::shared_ptr<TSecretAnswer> answer;
-    if (!worker.Synchronize([&] { answer = stored.first->Ask(*stored.second); }))
+    if (!worker.Synchronize([&] { answer = AskSecret(which, {}); }))
         return false;
     if (!answer)
         return true;
     if (!answer->Wait(worker.CancelToken().get(), stop))
         return false;
-    return worker.Synchronize([&] { stored.first->Take(*answer, *stored.second); });
+    return worker.Synchronize([&] { TakeSecret(which, *answer); });
+}
+
+std::shared_ptr<TSecretAnswer> TtwAccount::AskSecret(TSecret which,
+                                                     std::function<void(const TSecretAnswer&)> answered) const
+{
+    const auto [stored, value] = StoredOf(which);
+    return stored->Ask(*value, std::move(answered));
+}
+
+void TtwAccount::TakeSecret(TSecret which, const TSecretAnswer& answer) const
+{
+    const auto [stored, value] = StoredOf(which);
+    stored->Take(answer, *value);
 }
 
 void TtwAccount::ReadSecrets() const

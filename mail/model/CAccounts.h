@@ -13,6 +13,7 @@
 class TCancelToken;
 class TIniFile32;
 class TSettingsKeyIo;
+class TSecretAnswer;
 class TtwAccounts;
 class TWorkerThread;
 
@@ -125,6 +126,13 @@ public:
     // and its answer waited for here, so no window waits on an unlock prompt.
     // False when the worker (or stop) was cancelled before the answer.
     bool AwaitSecret(TSecret which, TWorkerThread& worker, TCancelToken* stop = nullptr) const;
+    // ReadSecret's question without its wait (main thread): null when there
+    // is nothing to ask; else answered hears the answer on the main thread,
+    // and TakeSecret then fills the password as ReadSecret does. The caller
+    // makes sure the account still lives before it takes the answer.
+    std::shared_ptr<TSecretAnswer> AskSecret(TSecret which,
+                                             std::function<void(const TSecretAnswer&)> answered) const;
+    void TakeSecret(TSecret which, const TSecretAnswer& answer) const;
     // All three, for a caller that shows or hands on every password.
     void ReadSecrets() const;
 
@@ -143,6 +151,7 @@ public:
 private:
     friend class TtwAccounts;
     QString SecretStoreId() const;
+    std::pair<TStoredPassword*, QString*> StoredOf(TSecret which) const;
     void VisitKeys(TSettingsKeyIo& io);
     void VisitProtocol(TSettingsKeyIo& io);
     void VisitSmtpAuth(TSettingsKeyIo& io);

@@ -1,11 +1,16 @@
 #include "mail/transport/CSmtpSettings.h"
 
 #include "foundation/CHostPort.h"
+#include "foundation/CWorkerThread.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/IdSMTP.h"
 #include "shell/INetworkHost.h"
+
+#include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -30,13 +35,30 @@ TAuthenticationType AuthTypeOf(int type)
     return type == 1 ? atPlain : type == 2 ? atLogin : atCRAM_MD5;
 }
 
+// The program-wide login's password: asked of the host on the main thread,
+// its answer waited for on the worker.
+bool AwaitProgramPassword(TSmtpSettings& settings, TWorkerThread& worker, TCancelToken* stop)
+{
+    if (QThread::currentThread() != &worker)
+        return true;
+    auto answer = std::make_shared<TSecretAnswer>();
+    bool asked = false;
+    if (!worker.Synchronize([&] { asked = NetworkHost().AskSmtpPassword([answer] { answer->Give(true, true, {}); }); }))
+        return false;
+    if (asked && !answer->Wait(worker.CancelToken().get(), stop))
+        return false;
+    return worker.Synchronize([&] { settings.Password = NetworkHost().NetworkSettings().SMTPPass; });
+}
+
 } // namespace
 
 bool AwaitSmtpPassword(TSmtpSettings& settings, const TtwAccount& account, TWorkerThread& worker,
                        TCancelToken* stop)
 {
-    if (!settings.AuthRequired || !settings.AccountLogin || !settings.Password.isEmpty())
+    if (!settings.AuthRequired || !settings.Password.isEmpty())
         return true;
+    if (!settings.AccountLogin)
+        return AwaitProgramPassword(settings, worker, stop);
     if (!account.AwaitSecret(TtwAccount::TSecret::Outgoing, worker, stop))
         return false;
     settings.Password = account.SMTPPass;

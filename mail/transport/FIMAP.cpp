@@ -134,8 +134,9 @@ void TFrmIMAP::CheckAccount(const QString& name)
     }
     UpdateTask();
     Debug(QStringLiteral("Checking mail (IMAP) for %1 on %2").arg(FAccount->Name, LogDateTime()));
-    FAccount->ReadSecret(TtwAccount::TSecret::Incoming);
-    QString password = FAccount->POPPass;
+    // Never the store's own wait here: what the owner found, else what the
+    // account knows already.
+    QString password = Password.isEmpty() ? FAccount->POPPass : Password;
     if (password.isEmpty() &&
         !PromptServerPassword(FAccount->Name, FAccount->POPUser, ServerName(), password)) {
         // A cancelled prompt ends the run; nothing was said to the server.

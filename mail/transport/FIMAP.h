@@ -36,6 +36,9 @@ public:
     quint32 ListValidity = 0;
     bool Filter = false;
     QString VirusExt;
+    // The account's password as the owner found it (the secret store asked
+    // already); empty: the account's known one, else the user is asked.
+    QString Password;
     // Listing mode: the items were appended (the mailbox's UIDVALIDITY).
     std::function<void(quint32 validity)> OnListed;
     // Once, when the run has ended; the object may be freed after it returns

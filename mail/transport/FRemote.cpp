@@ -145,7 +145,8 @@ void TFrmRemote::Setup(const TtwAccount& account)
 {
     FAccount->Assign(account);
     FImap = account.Protocol == apIMAP4;
-    FAccount->ReadSecret(TtwAccount::TSecret::Incoming);
+    // What is known now; one still in the secret store is asked for by the
+    // run (AfterStoredPassword), without a wait.
     FPassword = FAccount->POPPass;
     FTargetMailbox = account.Mailbox.isEmpty() ? QStringLiteral("In") : account.Mailbox;
 }
@@ -238,6 +239,11 @@ void TFrmRemote::GetHeaders()
     NetworkHost().NetworkFlags().ErrorOccurred = false;
     if (!SetupFromBox())
         return;
+    AfterStoredPassword([this] { ListHeaders(); });
+}
+
+void TFrmRemote::ListHeaders()
+{
     FProcessing = false;
     if (FImap) {
         StartImap(true);
@@ -248,6 +254,38 @@ void TFrmRemote::GetHeaders()
     BeginRun(QStringLiteral("<br><font size=\"+1\">Fetching message headers for %1 (%2)...</font><br><ul>"));
     const TPopSetup setup = PopSetup();
     StartPop([this, setup](TmsClientThread& thread) { ListJob(thread, setup); });
+}
+
+void TFrmRemote::AfterStoredPassword(std::function<void()> next)
+{
+    // The store may hold its answer behind an unlock prompt for as long as
+    // the user takes: the window stays usable, Stop (or closing it) drops
+    // the run, and the answer lets it go on.
+    const std::weak_ptr<int> alive = FAlive;
+    const quint64 turn = ++FStoreTurn;
+    FWaitingForStore = FBusy = true;
+    const auto answer = FAccount->AskSecret(
+        TtwAccount::TSecret::Incoming, [this, alive, turn, next](const TSecretAnswer& answer) {
+            if (!alive.lock() || turn != FStoreTurn || !FWaitingForStore)
+                return;
+            FWaitingForStore = FBusy = false;
+            FAccount->TakeSecret(TtwAccount::TSecret::Incoming, answer);
+            FPassword = FAccount->POPPass;
+            if (View)
+                View->SetRunning(false);
+            Status(QString());
+            next();
+        });
+    if (!answer) {
+        FWaitingForStore = FBusy = false;
+        next();
+        return;
+    }
+    if (!FWaitingForStore)
+        return; // answered already
+    if (View)
+        View->SetRunning(true);
+    Status(QStringLiteral("Waiting for the keyring..."));
 }
 
 namespace {
@@ -430,6 +468,11 @@ void TFrmRemote::Process()
     NetworkHost().NetworkFlags().ErrorOccurred = false;
     if (!SetupFromBox())
         return;
+    AfterStoredPassword([this] { ProcessMarks(); });
+}
+
+void TFrmRemote::ProcessMarks()
+{
     if (FImap) {
         FProcessing = true;
         FDeletedItems.clear();
@@ -708,6 +751,7 @@ void TFrmRemote::StartImap(bool listOnly)
             View->LoadItems();
     };
     run.OnFinished = [this](const QList<quint32>& deleted) { ImapEnded(deleted); };
+    run.Password = FPassword;
     FBusy = true;
     if (View)
         View->SetRunning(true);
@@ -746,6 +790,15 @@ void TFrmRemote::ImapEnded(const QList<quint32>& deleted)
 
 void TFrmRemote::Stop()
 {
+    if (FWaitingForStore) {
+        // The store's late answer finds the run dropped.
+        FWaitingForStore = FBusy = false;
+        Stopped = true;
+        if (View)
+            View->SetRunning(false);
+        Status(QStringLiteral("Operation stopped."));
+        return;
+    }
     if (FImapRun) {
         Stopped = true;
         FImapRun->Cancel();

@@ -91,6 +91,8 @@ public:
     bool ImapAccount() const { return FImap; }
     QString TargetMailbox() const { return FTargetMailbox; }
     bool Busy() const { return FBusy; }
+    // The run waits for the account's password from the secret store.
+    bool WaitingForStore() const { return FWaitingForStore; }
 
     void Init(const QString& defaultAccount);
     void Setup(const TtwAccount& account);
@@ -118,6 +120,9 @@ private:
     struct TPopSetup;
 
     bool SetupFromBox();
+    void AfterStoredPassword(std::function<void()> next);
+    void ListHeaders();
+    void ProcessMarks();
     bool EnsurePassword();
     void BeginRun(const QString& heading);
     void EndRun();
@@ -156,6 +161,8 @@ private:
     bool FBusy = false;
     bool FProcessing = false;
     bool FAttachmentsSaved = false;
+    bool FWaitingForStore = false;
+    quint64 FStoreTurn = 0;
     // Items whose server copy went in the last processing run.
     QList<const TIndexItem*> FDeletedItems;
 };

@@ -310,6 +310,9 @@ void TFrmRemoteForm::closeEvent(QCloseEvent* event)
     if (OnSaveSettings)
         OnSaveSettings();
     event->accept();
+    // A run still waiting for the keyring goes with the window.
+    if (FRemote.WaitingForStore())
+        FRemote.Stop();
     if (FRemote.Busy() || !FRemote.RemoteItems.empty())
         return;
     if (OnFreed)
