@@ -7,7 +7,7 @@
 // dialog each wait on their own, the user typing on meanwhile, and go on when
 // the store answers; so do View Mail on Server and a send through the
 // program's own server, an account's password kept before the data folder
-// had its id still found. The road runs this binary again inside its own session
+// had its id still found, and the online folder's login. The road runs this binary again inside its own session
 // bus with a store that answers as told.
 #include "PeerMaildir.h"
 #include "WholeProgramTest.h"
@@ -18,7 +18,9 @@
 #include "compose/forms/FCompose.h"
 #include "compose/forms/WPBody.h"
 #include "compose/tests/support/SmtpDeliveries.h"
+#include "app/mail/CMailUiBindings.h"
 #include "app/mail/CNetworkBindings.h"
+#include "app/mail/COnlineFolderBindings.h"
 #include "app/mail/CRemoteWindowBindings.h"
 #include "foundation/CIniFile32.h"
 #include "foundation/CScramble.h"
@@ -32,7 +34,9 @@
 #include "mail/ui/forms/FAccounts.h"
 #include "mail/ui/forms/FAccountsService.h"
 #include "mail/ui/forms/FEditAccount.h"
+#include "mail/transport/COnlineThread.h"
 #include "mail/transport/FRemote.h"
+#include "mail/ui/CMailController.h"
 #include "mail/transport/forms/FRemoteForm.h"
 #include "platform/CKeyring.h"
 #include "shell/forms/FWizardPIM.h"
@@ -175,6 +179,13 @@ TEST(KeyringHeldRoad, ViewOnServerAndTheProgramsOwnServerWaitOffTheWindows)
     if (InChild())
         GTEST_SKIP() << "the child runs the program";
     RunChild({"accept@0", "accept@release"}, "TheServerViewAndASendThroughTheProgramsServerWaitForTheUnlock");
+}
+
+TEST(KeyringHeldRoad, TheOnlineFolderLogsInOnceTheStoreAnswers)
+{
+    if (InChild())
+        GTEST_SKIP() << "the child runs the program";
+    RunChild({"accept@0", "accept@release"}, "TheOnlineFolderWaitsOnItsOwnForTheUnlock");
 }
 
 TEST_F(KeyringHeldChild, TheFrameTheAccountsDialogAndASendComeWhileTheStoreWaits)
@@ -446,5 +457,67 @@ TEST_F(KeyringHeldChild, TheServerViewAndASendThroughTheProgramsServerWaitForThe
         EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
         EXPECT_FALSE(windowsWaited);
         window->close();
+    });
+}
+
+TEST_F(KeyringHeldChild, TheOnlineFolderWaitsOnItsOwnForTheUnlock)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
+    Keyring::SetWait(30000);
+    TPeerMaildir server;
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
+        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
+        account->Protocol = apIMAP4;
+        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("imap"));
+        account->Modified = true;
+        ASSERT_TRUE(main.Accounts()->SaveAccounts());
+        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
+    });
+    ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
+    EXPECT_EQ(TIniFile32(Data + QStringLiteral("accounts.ini")).ReadString("Home", "POPPass", "<none>"), "");
+    QProcess::execute("gdbus", {"call", "--session", "--dest", "org.freedesktop.secrets", "--object-path",
+                                "/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.Lock", "[]"});
+    server.Put(QStringLiteral("1910000003.M1P1.keyring"),
+               "From: sender@example.org\r\nTo: sorla@example.org\r\nSubject: online behind the unlock\r\n"
+               "Message-ID: <online@example.org>\r\nDate: Mon, 2 Mar 2026 09:00:00 +0000\r\n\r\nbody\r\n");
+
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        bool windowsWaited = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] { windowsWaited = windowsWaited || Keyring::WaitingReads() > 0; });
+        watch.start();
+        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
+        ASSERT_NE(account, nullptr);
+        ASSERT_EQ(account->Protocol, apIMAP4);
+        main.InitOnlineFolders();
+        ASSERT_TRUE(main.StartOnlineFolders());
+        TMailController* controller = Unit<TMailUiBindings>()->Controller();
+        ASSERT_NE(controller, nullptr);
+        TtwMailbox* root = controller->GetAccountOnlineMailbox(account);
+        ASSERT_NE(root, nullptr);
+
+        // The folder's login asks the store, which holds its unlock prompt;
+        // meanwhile the user writes a message, every key where it was typed.
+        ASSERT_TRUE(controller->GetOnlineMailboxIndex(root));
+        ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
+            << PromptLog().toStdString() << main.ProgressLog.join(u'\n').toStdString();
+        QPointer<TFrmCompose> w;
+        ASSERT_NO_FATAL_FAILURE(TypeNewMessage(*Unit<TComposeBindings>(), frame, QStringLiteral("While it logs in"),
+                                               QStringLiteral("Typed meanwhile."), w));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(QApplication::activeWindow(), w.data());
+        EXPECT_EQ(w->EditSubject->text(), QStringLiteral("While it logs in"));
+        EXPECT_EQ(LiveMessages(root), 0);
+
+        ReleasePrompt();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return LiveMessages(root) == 1; }, 60000))
+            << main.ProgressLog.join(u'\n').toStdString();
+        EXPECT_EQ(account->POPPass, QString::fromLatin1(kPeerPassword));
+        EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
+        EXPECT_FALSE(windowsWaited);
+        w->close();
     });
 }
