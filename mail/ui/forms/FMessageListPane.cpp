@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -71,6 +73,11 @@ TMessageListPane::TMessageListPane(IMailSettings& settings, IMailStore& store, Q
     FView->setIndentation(12);
     FView->setRootIsDecorated(false);
     ApplyColumns();
+    BuildPageButtons();
+    // A click gives the header the keyboard for its look-up.
+    FHeader->setFocusPolicy(Qt::ClickFocus);
+    FHeader->installEventFilter(this);
+    FHeader->viewport()->installEventFilter(this);
     QObject::connect(FHeader, &QHeaderView::sectionResized, this,
                      [this](int section, int, int width) { TakeSectionWidth(section, width); });
     QObject::connect(FHeader, &QHeaderView::sectionMoved, this,
@@ -110,6 +117,8 @@ TMessageListPane::~TMessageListPane()
     // Its events while it is torn down would reach a view no longer whole.
     FView->viewport()->removeEventFilter(this);
     FView->removeEventFilter(this);
+    FHeader->removeEventFilter(this);
+    FHeader->viewport()->removeEventFilter(this);
     delete FView;
     FSubscription.reset();
     FList.Clear();
@@ -133,6 +142,17 @@ bool TMessageListPane::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == FView && event->type() == QEvent::KeyRelease)
         IndexTreeKeyUp(*static_cast<QKeyEvent*>(event));
+    if (watched == FView && event->type() == QEvent::Resize)
+        IndexTreeResize();
+    if (watched == FHeader && event->type() == QEvent::KeyPress && HeaderLookupKey(*static_cast<QKeyEvent*>(event)))
+        return true;
+    if (watched == FHeader && event->type() == QEvent::FocusOut)
+        FLookup.clear();
+    // The section pressed last is the one the look-up searches.
+    if (watched == FHeader->viewport() && event->type() == QEvent::MouseButtonPress) {
+        FLookupSection = FHeader->logicalIndexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        FLookup.clear();
+    }
     if (watched == FView->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
@@ -156,6 +176,92 @@ bool TMessageListPane::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TMessageListPane::BuildPageButtons()
+{
+    const auto make = [this](const char* name, Qt::ArrowType arrow, QAbstractSlider::SliderAction action) {
+        auto* button = new QToolButton(FView);
+        button->setObjectName(QLatin1String(name));
+        button->setArrowType(arrow);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRepeat(true);
+        const int extent = FView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FView);
+        button->setFixedSize(extent, extent);
+        QObject::connect(button, &QToolButton::clicked, this,
+                         [this, action] { FView->verticalScrollBar()->triggerAction(action); });
+        FView->addScrollBarWidget(button, Qt::AlignBottom);
+        return button;
+    };
+    FPageUp = make("PageUpButton", Qt::UpArrow, QAbstractSlider::SliderPageStepSub);
+    FPageDown = make("PageDownButton", Qt::DownArrow, QAbstractSlider::SliderPageStepAdd);
+    FPageUp->setToolTip(QStringLiteral("Page Up"));
+    FPageDown->setToolTip(QStringLiteral("Page Down"));
+    IndexTreeResize();
+}
+
+void TMessageListPane::IndexTreeResize()
+{
+    const bool shown = FView->height() > 140;
+    FPageUp->setVisible(shown);
+    FPageDown->setVisible(shown);
+}
+
+bool TMessageListPane::HeaderLookupKey(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (FLookup.isEmpty())
+            return false;
+        FLookup.clear();
+        if (!FLookupFound.isEmpty())
+            IndexTreeHeaderLookupDone(FLookupFound);
+        return true;
+    case Qt::Key_Escape:
+        FLookup.clear();
+        return true;
+    case Qt::Key_Backspace:
+        FLookup.chop(1);
+        HeaderLookup();
+        return true;
+    default:
+        break;
+    }
+    const QString text = key.text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    FLookup += text;
+    HeaderLookup();
+    return true;
+}
+
+void TMessageListPane::HeaderLookup()
+{
+    FLookupFound.clear();
+    if (FLookup.isEmpty())
+        return;
+    int section = FLookupSection >= 0 ? FLookupSection : FHeader->PrimarySection();
+    if (section < 0 || FHeader->isSectionHidden(section))
+        section = lcSubject;
+    QAbstractItemModel* model = FView->model();
+    for (QModelIndex row = model->index(0, 0); row.isValid(); row = FView->indexBelow(row)) {
+        const QModelIndex cell = row.siblingAtColumn(section);
+        const QString text = cell.data(Qt::DisplayRole).toString();
+        if (!text.startsWith(FLookup, Qt::CaseInsensitive))
+            continue;
+        FLookupFound = text;
+        FView->setCurrentIndex(cell);
+
+        FView->scrollTo(cell);
+        return;
+    }
+}
+
+void TMessageListPane::IndexTreeHeaderLookupDone(const QString& found)
+{
+    QMessageBox::information(this, window()->windowTitle(), found);
 }
 
 void TMessageListPane::ShowSortSections()

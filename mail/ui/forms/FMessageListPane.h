@@ -71,6 +71,12 @@ public:
     std::function<void(bool shift)> OnViewerSpace;
     // What a drag of the selected rows carries; none without a selected message.
     QMimeData* RowsDragData() const;
+    // The vertical scroll bar's extra buttons that page the list up and down.
+    QToolButton* PageUpButton() const { return FPageUp; }
+    QToolButton* PageDownButton() const { return FPageDown; }
+    // The header's type-ahead look-up: the text typed on the focused header
+    // so far, and the section it searches.
+    QString HeaderLookupText() const { return FLookup; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +96,16 @@ private:
     void BuildStatusStrip();
     void StartRowDrag();
     void IndexTreeKeyUp(const QKeyEvent& key);
+    void BuildPageButtons();
+    // The page buttons show only while the list is taller than 140 pixels.
+    void IndexTreeResize();
+    // A key on the focused header; true when the look-up took it.
+    bool HeaderLookupKey(const QKeyEvent& key);
+    // The first shown row whose text in the looked-up section begins with
+    // the look-up text (case-insensitive) becomes the current one.
+    void HeaderLookup();
+    // Enter ends the look-up: the text found is shown in a message box.
+    void IndexTreeHeaderLookupDone(const QString& found);
 
     std::unique_ptr<TFrmIndex> FOwnList;
     TFrmIndex& FList;
@@ -102,6 +118,11 @@ private:
     QWidget* FStatusStrip = nullptr;
     QLabel* FStatusPanels[2] = {nullptr, nullptr};
     QToolButton* FSortLabel = nullptr;
+    QToolButton* FPageUp = nullptr;
+    QToolButton* FPageDown = nullptr;
+    QString FLookup;
+    int FLookupSection = -1;
+    QString FLookupFound;
     QMenu* FSortMenu = nullptr;
     bool FSyncing = false;
     // The pane is setting the header from the list's columns itself.
