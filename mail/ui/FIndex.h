@@ -248,7 +248,6 @@ public:
     void UntagAll();
     void SelectTaggedMessages1Click();
     void ResetMessageStatusIcon1Click();
-    bool HasDuplicate(const TIndexItem* item) const;
     int TagDuplicates();
 
     // --- list commands: next unread, clipboard, status strip ---

@@ -190,22 +190,6 @@ struct TSeenNumbers {
 
 } // namespace
 
-bool TFrmIndex::HasDuplicate(const TIndexItem* item) const
-{
-    const qsizetype at = item ? ItemList.indexOf(const_cast<TIndexItem*>(item)) : -1;
-    if (at <= 0)
-        return false;
-    for (qsizetype i = 0; i < at; ++i) {
-        const TIndexItem* e = ItemList[i];
-        if (e->Deleted || e->MsgNo == item->MsgNo)
-            continue;
-        if (!e->MessageId.isEmpty() ? (e->MessageId == item->MessageId && e->Subject == item->Subject)
-                                    : (e->Subject == item->Subject && e->Date == item->Date && e->From == item->From))
-            return true;
-    }
-    return false;
-}
-
 int TFrmIndex::TagDuplicates()
 {
     FHost->UpdateStatusMessage(6, SorlaTr("Tagging duplicate messages..."));

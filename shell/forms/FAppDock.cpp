@@ -146,29 +146,6 @@ void DockForm(TFrmApp& app, QWidget* form, QWidget* panel, QWidget* altPanel)
     area->Relayout();
 }
 
-void UndockForm(TFrmApp& app, QWidget* form)
-{
-    QWidget* panel = form ? form->parentWidget() : nullptr;
-    if (!panel)
-        return;
-    TMailArea* area = app.PnlMainMail;
-    const int height = form->height();
-    form->setParent(nullptr, Qt::Window);
-    form->resize(form->width(), height);
-    if (QWidget* tag = TagControl(panel))
-        tag->hide();
-    if (panel == area->PnlDock5 || panel == area->PnlDock6) {
-        panel->hide();
-        area->Splitter3->hide();
-        if (panel == area->PnlDock6) {
-            area->Dock5Fills = true;
-            area->PnlDock5->show();
-        }
-    }
-    UpdateDockSplitter(app);
-    area->Relayout();
-}
-
 TProgressBar1::TProgressBar1(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ProgressBar1"));

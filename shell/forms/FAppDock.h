@@ -38,7 +38,6 @@ private:
 // Docks form into panel, or into altPanel when panel holds one already;
 // nothing when both do.
 void DockForm(TFrmApp& app, QWidget* form, QWidget* panel, QWidget* altPanel);
-void UndockForm(TFrmApp& app, QWidget* form);
 void UpdateDockSplitter(TFrmApp& app);
 // Borderless, filling the panel, shown.
 void EmbedFormInPanel(QWidget* form, QWidget* panel);

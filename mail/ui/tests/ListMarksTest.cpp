@@ -170,7 +170,6 @@ TEST_F(ListMarks, DuplicatesInOnePassMatchThePairwiseRule)
         const bool duplicate = PairwiseDuplicate(List.ItemList, i);
         expected += duplicate;
         ASSERT_EQ(item->Tagged, duplicate) << i;
-        ASSERT_EQ(List.HasDuplicate(item), duplicate) << i;
         ASSERT_EQ(told, taggedBefore.value(item) != duplicate ? 1 : 0) << "one notice per changed entry, at " << i;
     }
     EXPECT_EQ(count, expected);

@@ -369,11 +369,6 @@ TEST_F(FrameTest, SplittersAndDocking)
         DockForm(app, third, app.PnlDock5, app.PnlDock6);
         EXPECT_EQ(third->parentWidget(), nullptr) << "both hosts full";
         delete third;
-        UndockForm(app, preview);
-        EXPECT_TRUE(app.Splitter3->isHidden());
-        EXPECT_TRUE(app.PnlDock6->isHidden());
-        // The remaining host fills the area with the next layout pass.
-        EXPECT_TRUE(WaitFor([&] { return app.PnlDock5->geometry() == app.PnlMainMail->rect(); }));
         delete preview;
     });
 }
