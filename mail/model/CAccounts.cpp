@@ -363,23 +363,6 @@ bool TtwAccounts::Add(std::unique_ptr<TtwAccount> account, QString* error)
     return true;
 }
 
-bool TtwAccounts::RenameAccount(TtwAccount& account, const QString& newName, QString* error)
-{
-    const TtwAccount* other = FindAccount(newName);
-    if (newName.trimmed().isEmpty() || (other && other != &account)) {
-        if (error)
-            *error = newName.trimmed().isEmpty()
-                         ? QStringLiteral("An account needs a name.")
-                         : QStringLiteral("An account named \"%1\" exists already.").arg(newName);
-        return false;
-    }
-    // The secrets move to keys of the new name when saved; the old ones go
-    // with the old section.
-    account.Name = newName;
-    account.Modified = true;
-    return true;
-}
-
 void TtwAccounts::Remove(TtwAccount* account)
 {
     const auto it = std::find_if(FItems.begin(), FItems.end(), [&](const auto& a) { return a.get() == account; });

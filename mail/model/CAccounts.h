@@ -177,7 +177,6 @@ public:
     // Takes the account; refused (with a reason) when its name is empty or
     // already used in any letter case.
     bool Add(std::unique_ptr<TtwAccount> account, QString* error = nullptr);
-    bool RenameAccount(TtwAccount& account, const QString& newName, QString* error = nullptr);
     // Removes and frees the account.
     void Remove(TtwAccount* account);
 

@@ -210,15 +210,14 @@ TEST(AccountsChild, SecretsInTheStore)
     TIniFile32 probe(path);
     EXPECT_EQ(Lookup(StoredPasswordKey(probe, "Home POP", "POPPass", "id")), "");
 
-    // Saved, reloaded and renamed: the secrets follow the account.
+    // Saved, reloaded and renamed as the accounts dialog renames: the secrets follow the account.
     TtwAccounts list(path);
     list.SecretStoreId = "id";
     ASSERT_TRUE(list.LoadAccounts());
     TtwAccount* home = list.FindAccount("Home POP");
+    home->Name = "Holiday";
+    home->Modified = true;
     QString error;
-    EXPECT_FALSE(list.RenameAccount(*home, "WORK imap", &error));
-    EXPECT_TRUE(error.contains("exists already"));
-    ASSERT_TRUE(list.RenameAccount(*home, "Holiday"));
     ASSERT_TRUE(list.SaveAccounts(&error)) << qPrintable(error);
     ASSERT_TRUE(AllAnswered()) << "the save asked the store without waiting";
     EXPECT_EQ(Lookup(StoredPasswordKey(probe, "Holiday", "POPPass", "id")), "pop pass;1");
