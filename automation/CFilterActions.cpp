@@ -6,12 +6,14 @@
 #include "shell/IScriptAddressBooks.h"
 #include "foundation/CHtmlText.h"
 #include "foundation/FTavoCommon.h"
+#include "foundation/CVariableSources.h"
 #include "foundation/FtwCommon.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
 #include "mail/model/CMessageFields.h"
+#include "mail/model/CMessageTemplates.h"
 #include "mail/model/CStatusHeaders.h"
 #include "mail/model/CmsAttachments.h"
 #include "mail/model/CmsHeaders.h"
@@ -370,16 +372,8 @@ void TFilterEngine::Reply(TmsMessage& message, const QString& templateName)
     SetSenderFromAccount(reply, AccountOfMessage(message));
     if (!message.Sender.Address.isEmpty())
         reply.Recipients.AddAddress(message.Sender.Address, message.Sender.Name);
-    ITemplates* templates = FHost.Templates();
-    if (const auto values = templates ? templates->ReadTemplate(templateName) : std::nullopt) {
-        QStringList lines;
-        ExpandMessageVariables(&message, lines, {values->Subject}, false);
-        reply.Subject = lines.join(QString());
-        ExpandMessageVariables(&message, lines, values->Body, values->Styled);
-        reply.Body.clear();
-        for (const QString& line : lines)
-            reply.Body << line.toUtf8();
-    }
+    // Without the template the reply goes with its headers alone.
+    ApplyMessageTemplate(reply, message, templateName, VariableSources());
     if (!Store(reply, QStringLiteral("Out"), false))
         FHost.Log(QStringLiteral("Could not store the message in Out"));
 }

@@ -154,8 +154,6 @@ void TFilterBinding::PrintMessage(TmsMessage& message)
 
 void TFilterBinding::Launch(const QString& target) { FMain->LaunchEventTarget(target); }
 
-ITemplates* TFilterBinding::Templates() { return FMain ? FMain->Services().Templates : nullptr; }
-
 void TFilterBinding::Log(const QString& line)
 {
     if (IProgressTasks* tasks = ProgressTasks())

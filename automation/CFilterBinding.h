@@ -62,7 +62,6 @@ public:
     void PlaySound(const QString& file) override;
     void PrintMessage(TmsMessage& message) override;
     void Launch(const QString& target) override;
-    ITemplates* Templates() override;
     IScriptAddressBooks* AddressBooks() override { return FBooks; }
     void Log(const QString& line) override;
 

@@ -7,7 +7,6 @@
 class IMailStore;
 class IScriptAddressBooks;
 class IScripts;
-class ITemplates;
 class TmsMessage;
 
 class IFilterHost {
@@ -33,8 +32,6 @@ public:
     // The books the "add to address book" action fills without asking; none:
     // it adds nothing.
     virtual IScriptAddressBooks* AddressBooks() { return nullptr; }
-    // The reply templates; none without a templates folder.
-    virtual ITemplates* Templates() { return nullptr; }
     // A line of the program's log of the network jobs.
     virtual void Log(const QString& line) {}
 };

@@ -106,23 +106,6 @@ bool ApplyMessageTemplate(TmsMessage& newMessage, TmsMessage& source, const QStr
     return true;
 }
 
-void ApplyAccountSender(TmsMessage& message, const QString& accountName, const QString& recipient,
-                        const TVariableSources& sources) {
-    const QString name = accountName.isEmpty() ? GetHeaderField(message.Headers, QStringLiteral("X-Account"))
-                                               : accountName;
-    const std::optional<TVariableAccount> account = sources.AccountFor(name);
-    if (!account)
-        return;
-    message.Sender.Address = account->email.left(kMaxFieldLength);
-    message.Sender.Name = account->fullName.left(kMaxFieldLength);
-    if (!account->replyTo.isEmpty()) {
-        DeleteHeaderField(message.Headers, QStringLiteral("Reply-To"));
-        message.Headers.append("Reply-To: " + account->replyTo.toUtf8());
-    }
-    if (!recipient.isEmpty())
-        message.Recipients.AddAddress(GetEmailAddress(recipient), ExtractDisplayName(recipient));
-}
-
 bool LoadAccountSignature(QStringList& lines, const TtwAccount* account, QString& name, bool& isHtml,
                           const QString& sigFolder) {
     if (!account)

@@ -1,5 +1,5 @@
 // Filling messages and pages from templates: the reply template of the filter
-// actions, the sender of an account and the page a message is printed from.
+// actions, an account's signature and the page a message is printed from.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -13,12 +13,6 @@ class TVariableSources;
 // template or a file it names could not be read.
 bool ApplyMessageTemplate(TmsMessage& newMessage, TmsMessage& source, const QString& name,
                           const TVariableSources& sources);
-
-// Sets sender and Reply-To from the account (empty name: the message's
-// "X-Account"; unknown: the default account) and appends recipient to To.
-// Without any account the message stays as it is.
-void ApplyAccountSender(TmsMessage& message, const QString& accountName, const QString& recipient,
-                        const TVariableSources& sources);
 
 // The signature the account names ("Default" when it names none), loaded from
 // sigFolder like LoadSignature; name tells which. False and nothing loaded

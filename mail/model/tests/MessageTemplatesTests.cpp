@@ -69,27 +69,6 @@ TEST_F(TemplateFixture, PlainTemplateKeepsReSubject) {
     EXPECT_FALSE(ApplyMessageTemplate(none, source, QStringLiteral("missing"), sources));
 }
 
-TEST_F(TemplateFixture, AccountSender) {
-    TmsMessage m;
-    Fill(m);
-    sources.account.replyTo = QStringLiteral("replies@example.org");
-    m.Headers.append("Reply-To: old@example.org");
-    ApplyAccountSender(m, QString(), QStringLiteral("\"Dee\" <dee@example.org>"), sources);
-    EXPECT_EQ(m.Sender.Address, QStringLiteral("ann@example.org"));
-    EXPECT_EQ(m.Sender.Name, QStringLiteral("Ann Lee"));
-    EXPECT_EQ(GetHeaderField(m.Headers, QStringLiteral("Reply-To")), QStringLiteral("replies@example.org"));
-    ASSERT_EQ(m.Recipients.Count(), 3);
-    EXPECT_EQ(m.Recipients[2]->Name, QStringLiteral("Dee"));
-
-    TFakeVariableSources nobody;
-    nobody.hasAccount = false;
-    TmsMessage untouched;
-    Fill(untouched);
-    ApplyAccountSender(untouched, QStringLiteral("Nowhere"), QStringLiteral("x@example.org"), nobody);
-    EXPECT_EQ(untouched.Sender.Address, QStringLiteral("bob@example.org"));
-    EXPECT_EQ(untouched.Recipients.Count(), 2);
-}
-
 TEST_F(TemplateFixture, PrintPageBuiltInAndCustom) {
     TmsMessage m;
     Fill(m);
