@@ -199,24 +199,6 @@ bool TvdContacts::EditContact(TvdContact* contact)
     return true;
 }
 
-bool TvdContacts::DeleteContact(TvdContact* contact, bool ask)
-{
-    if (!contact)
-        return false;
-    if (ask && Events.Confirm && !Events.Confirm(QStringLiteral("Are you sure you want to delete this contact?")))
-        return false;
-    bool allowed = true;
-    if (!FLoading && Events.OnBeforeDeleteContact)
-        Events.OnBeforeDeleteContact(contact, allowed);
-    if (!allowed)
-        return false;
-    RemoveContact(contact);
-    RefreshCards();
-    if (!FLoading && Events.OnAfterDeleteContact)
-        Events.OnAfterDeleteContact(this);
-    return true;
-}
-
 void TvdContacts::RemoveContact(TvdContact* contact)
 {
     if (contact == FSelectedContact)

@@ -106,15 +106,11 @@ struct TvdContactEvents {
     std::function<void(TvdContactField*, QString& text)> OnGetFieldText;
     std::function<void(TvdContact*, bool& accept)> OnFilterContact;
     std::function<void(TvdContact*, bool& allowed)> OnBeforeEditContact;
-    std::function<void(TvdContact*, bool& allowed)> OnBeforeDeleteContact;
     std::function<void(TvdContact*)> OnAfterEditContact;
     std::function<void(TvdContact*)> OnAfterCreateContact;
     std::function<void(TvdContacts*, bool& allowed)> OnBeforeCreateContact;
-    std::function<void(TvdContacts*)> OnAfterDeleteContact;
     // Editor is the shown editor, or null when none was made.
     std::function<void(IvdItemEditor* editor, TvdContact*, bool& handled, bool& saveChanges)> OnBeforeShowContactEditor;
-    // Yes/No question; true for Yes. Unset: yes.
-    std::function<bool(const QString& text)> Confirm;
     // Makes the contact editor for a contact; unset: no editor, edits answer false.
     std::function<std::unique_ptr<IvdItemEditor>(TvdContact&)> MakeEditor;
 };
@@ -148,7 +144,6 @@ public:
     TvdContact* AddContact();
     TvdContact* CreateContact(bool edit);
     virtual bool EditContact(TvdContact* contact = nullptr);
-    bool DeleteContact(TvdContact* contact, bool ask);
     void RemoveContact(TvdContact* contact);
     void ClearContacts();
     void Clear() override;

@@ -124,7 +124,6 @@ TEST(ContactCards, VetoesChangeNothing)
     auto& ev = m.contacts().Events;
     ev.OnBeforeCreateContact = [](TvdContacts*, bool& allowed) { allowed = false; };
     ev.OnBeforeEditContact = [](TvdContact*, bool& allowed) { allowed = false; };
-    ev.OnBeforeDeleteContact = [](TvdContact*, bool& allowed) { allowed = false; };
     bool edited = false;
     ev.MakeEditor = [&](TvdContact&) -> std::unique_ptr<IvdItemEditor> {
         edited = true;
@@ -132,7 +131,6 @@ TEST(ContactCards, VetoesChangeNothing)
     };
     EXPECT_EQ(m.contacts().CreateContact(true), nullptr);
     EXPECT_FALSE(m.contacts().EditContact(a));
-    EXPECT_FALSE(m.contacts().DeleteContact(a, false));
     EXPECT_EQ(m.contacts().Count(), 1);
     EXPECT_EQ(m.contacts().IndexCount(), 1);
     EXPECT_FALSE(edited);
@@ -158,24 +156,6 @@ TEST(ContactCards, CreateWithEditorCancelledLeavesNothing)
     ok = true;
     EXPECT_NE(m.contacts().CreateContact(true), nullptr);
     EXPECT_EQ(m.contacts().Editor(), nullptr) << "the editor is released after use";
-}
-
-TEST(ContactCards, DeleteWithoutQuestion)
-{
-    Model m;
-    TvdContact* a = AddCard(m.contacts(), "a");
-    AddCard(m.contacts(), "b");
-    bool asked = false;
-    TvdContacts* after = nullptr;
-    m.contacts().Events.Confirm = [&](const QString&) { return asked = true; };
-    m.contacts().Events.OnAfterDeleteContact = [&](TvdContacts* c) { after = c; };
-    a->SetSelected(true);
-    EXPECT_TRUE(m.contacts().DeleteContact(a, false));
-    EXPECT_FALSE(asked);
-    EXPECT_EQ(after, &m.contacts());
-    EXPECT_EQ(m.contacts().SelectedContact(), nullptr);
-    EXPECT_EQ(m.contacts().SelectedIndex(), -1);
-    EXPECT_EQ(m.Keys(), QStringList({"b"}));
 }
 
 TEST(ContactFields, CaptionClashAndOutlookSet)
