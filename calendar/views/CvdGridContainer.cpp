@@ -100,37 +100,6 @@ void TvdGridContainerModel::InvalidateAll()
         grid->Invalidate();
 }
 
-bool TvdGridContainerModel::ScrollStep(TvdControlScrollBar& bar, int code, int value)
-{
-    static constexpr int kSteps[] = {1, -1, 7, -7};
-    switch (code) {
-    case 4:
-        bar.SetPosition(value);
-        return true;
-    case 6:
-        bar.SetPosition(0);
-        return true;
-    case 7:
-        bar.SetPosition(bar.Range());
-        return true;
-    case 5:
-        return true;
-    default:
-        if (code < 0 || code > 3)
-            return code > 3;
-    }
-    const int increment = bar.Increment();
-    int target = bar.Position() + kSteps[code] * increment;
-    if (target > bar.CalcRange() && target - bar.CalcRange() < increment)
-        target = bar.CalcRange();
-    else if (target > 0 && target < increment)
-        target = 0;
-    if (target < 0 || target > bar.CalcRange())
-        return false;
-    bar.SetPosition(target);
-    return true;
-}
-
 void TvdGridContainerModel::ChangeActiveResource(TvdResource* resource)
 {
     TvdResource* previous = FActiveResource;

@@ -74,7 +74,6 @@ public:
     virtual void InvalidateAll();
     // Print is the widget's (forms/FvdGridContainer).
     virtual void PrepareDragImages() {}
-    virtual bool ScrollStep(TvdControlScrollBar& bar, int code, int value);
     virtual void ChangeActiveResource(TvdResource* resource);
     virtual void ArrangeGrids(bool markLayout);
 

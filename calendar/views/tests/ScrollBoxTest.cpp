@@ -105,34 +105,6 @@ TEST_F(ScrollBoxFixture, TrackAbove32768ReadsTheLongPosition)
     EXPECT_EQ(box.VertScrollBar().Position(), 70000);
 }
 
-TEST(GridContainer, ScrollStepCodes)
-{
-    THeadlessBoxView view;
-    TvdGridContainerModel container;
-    container.SetContainerView(&view);
-    TvdControlScrollBar& bar = container.VertScrollBar();
-    bar.SetRange(1300);
-    ASSERT_EQ(bar.Increment(), 18);
-    ASSERT_EQ(bar.CalcRange(), 1000);
-    bar.SetPosition(20);
-    EXPECT_FALSE(container.ScrollStep(bar, 3, 0)) << "-106 refused";
-    EXPECT_EQ(bar.Position(), 20);
-    bar.SetPosition(130);
-    EXPECT_TRUE(container.ScrollStep(bar, 3, 0));
-    EXPECT_EQ(bar.Position(), 0) << "4 becomes 0";
-    bar.SetPosition(987);
-    EXPECT_TRUE(container.ScrollStep(bar, 0, 0));
-    EXPECT_EQ(bar.Position(), 1000) << "5 past the end stops at it";
-    EXPECT_TRUE(container.ScrollStep(bar, 6, 0));
-    EXPECT_EQ(bar.Position(), 0);
-    EXPECT_TRUE(container.ScrollStep(bar, 7, 0));
-    EXPECT_EQ(bar.Position(), 1000);
-    EXPECT_TRUE(container.ScrollStep(bar, 4, 55));
-    EXPECT_EQ(bar.Position(), 55);
-    EXPECT_TRUE(container.ScrollStep(bar, 9, 0));
-    EXPECT_EQ(bar.Position(), 55);
-}
-
 TEST(GridContainer, FindGridClass)
 {
     TvdGridContainerModel container;
