@@ -117,8 +117,6 @@ TPlannerEvent* TPlannerEvents::AddEvent(int typeIndex, const QString& eventID, i
             if (View)
                 View->SetSelectedEvent(event);
             Repaint();
-            if (OnPlannerEventAfterNew)
-                OnPlannerEventAfterNew(event);
         } else {
             Delete(event);
             event = nullptr;
@@ -150,8 +148,6 @@ bool TPlannerEvents::EditEvent(TPlannerEvent* event)
     if (!View || !View->ShowEventEditor(*event))
         return false;
     Repaint();
-    if (OnPlannerEventAfterEdit)
-        OnPlannerEventAfterEdit(event);
     return true;
 }
 

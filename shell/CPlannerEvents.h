@@ -63,9 +63,7 @@ public:
     std::function<TDateTime()> Clock;
 
     std::function<void(bool& canCreate)> OnPlannerEventBeforeNew;
-    std::function<void(TPlannerEvent*)> OnPlannerEventAfterNew;
     std::function<void(bool& canEdit)> OnPlannerEventBeforeEdit;
-    std::function<void(TPlannerEvent*)> OnPlannerEventAfterEdit;
 
     int Count() const { return int(Items.size()); }
     TPlannerEvent* GetItem(int index) const { return Items.at(size_t(index)).get(); }

@@ -109,8 +109,6 @@ TvdTemplateAppointment* TvdApptTemplateList::CurrentTemplate()
 
 int TvdDateRange::GetDelta()
 {
-    if (OnCalcDelta)
-        OnCalcDelta(Delta);
     return Delta;
 }
 

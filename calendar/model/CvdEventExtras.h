@@ -79,7 +79,6 @@ public:
     using TvdCollectionItem::TvdCollectionItem;
     QString Caption;
     int Delta = 0;
-    std::function<void(int& delta)> OnCalcDelta;
     int GetDelta();
     void Assign(const TvdCollectionItem& source) override;
     QString DisplayName() const { return Caption.isEmpty() ? QStringLiteral("TvdDateRange") : Caption; }

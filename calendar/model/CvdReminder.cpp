@@ -262,11 +262,6 @@ void TvdReminder::ShowReminder(int, TvdCustomEvent* item, bool show)
         RefreshWindow();
         return;
     }
-    bool canShow = true;
-    if (OnShowReminder)
-        OnShowReminder(this, item, canShow);
-    if (!canShow)
-        return;
     TvdReminderWindowSetup setup;
     setup.Reminder = this;
     setup.Item = item;

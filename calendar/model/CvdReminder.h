@@ -62,7 +62,6 @@ public:
     QString ReminderCustomButtonCaption;
     std::function<void(TvdReminder*)> OnBeforeCheckOverdue, OnAfterCheckOverdue, OnBeforeCheckReminder,
         OnAfterCheckReminder, OnReminderCustomButtonClick;
-    std::function<void(TvdReminder*, TvdCustomEvent* item, bool& canShow)> OnShowReminder;
     std::function<void(TvdReminder*, TvdCustomEvent* item, bool& allow)> OnAddReminderItem;
 
     bool Active() const { return FActive; }

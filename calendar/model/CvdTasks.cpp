@@ -82,8 +82,6 @@ TvdTask* TvdTasks::NewTask()
     task->SetDueDate(CalendarToday() + 1);
     task->SetStatus(QLatin1String(kNotStarted));
     task->SetPriority(QLatin1String(kNormal));
-    if (OnNewTask)
-        OnNewTask(task);
     return task;
 }
 

@@ -57,8 +57,6 @@ public:
     std::function<void(TvdTasks*)> OnAfterDelete;
     std::function<void(TvdTasks*, TvdTask*, TvdResource*, TvdResource*, bool& allow)> OnBeforeResourceChange;
     std::function<void(TvdTask*, bool& handled, bool& saveChanges)> OnBeforeShowEditor;
-    // Told about every new task (the view that lists them).
-    std::function<void(TvdTask*)> OnNewTask;
     // Whether the collection lives under a control; without one an edit is stored at once.
     bool HasOwnerControl = false;
 

@@ -101,12 +101,7 @@ bool TvdContactList::SaveLabels()
     for (TvdContactLabelBinding* label : std::as_const(FLabels)) {
         if (!label->Field())
             continue;
-        QString value = label->View().ControlText();
-        bool canSave = true;
-        if (OnSaveContactField)
-            OnSaveContactField(label->Field(), label, value, canSave);
-        if (canSave)
-            label->Field()->SetFieldValue(value);
+        label->Field()->SetFieldValue(label->View().ControlText());
     }
     return true;
 }

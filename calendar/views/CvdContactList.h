@@ -58,7 +58,6 @@ public:
     void SetFiltered(bool value) { FContacts.SetFiltered(value); }
 
     std::function<void(TvdContactField*, TvdContactLabelBinding*)> OnLoadContactField;
-    std::function<void(TvdContactField*, TvdContactLabelBinding*, QString& value, bool& canSave)> OnSaveContactField;
 
     void RegisterLabel(TvdContactLabelBinding* label) { FLabels.append(label); }
     void UnregisterLabel(TvdContactLabelBinding* label) { FLabels.removeAll(label); }

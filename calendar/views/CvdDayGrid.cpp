@@ -249,8 +249,6 @@ void TvdCustomDayGridModel::YearChanged()
 {
     FSelectedDays.Clear();
     RefreshIfNotDrawing();
-    if (OnYearChange)
-        OnYearChange();
 }
 
 void TvdCustomDayGridModel::Invalidate()
@@ -593,8 +591,6 @@ void TvdCustomDayGridModel::DoMouseOverDayCell(TDay* day)
 
 void TvdCustomDayGridModel::DoWeekNumberClicked(TDay* day)
 {
-    if (OnWeekNumberClicked)
-        OnWeekNumberClicked(day);
     if (Links.WeekNumberClicked)
         Links.WeekNumberClicked(day);
 }

@@ -198,13 +198,11 @@ public:
     TSpecialDays& GetSpecialDays();
     TvdSpecialDays* SpecialDaysControl = nullptr;
 
-    std::function<void()> OnYearChange;
     std::function<void()> OnSelectDays;
     std::function<void(TDateTime newDate, bool& canChange)> OnBeforeCalendarDateChange;
     std::function<void()> OnAfterCalendarDateChange;
     std::function<void(TDay*)> OnMouseOverDayCell;
     std::function<void(TDay*)> OnDrawDay;
-    std::function<void(TDay*)> OnWeekNumberClicked;
     TvdDayGridLinks Links;
 
     // Cells.

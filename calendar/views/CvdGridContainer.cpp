@@ -111,8 +111,6 @@ void TvdGridContainerModel::ChangeActiveResource(TvdResource* resource)
         previous->Invalidate();
     if (resource)
         resource->Invalidate();
-    if (OnSelectResource)
-        OnSelectResource(this);
 }
 
 void TvdGridContainerModel::ArrangeGrids(bool markLayout)

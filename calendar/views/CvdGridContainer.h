@@ -54,7 +54,6 @@ public:
     // The bounds the base ArrangeGrids gave each resource, by position.
     QHash<const TvdResource*, QRect> ResourceBounds;
 
-    std::function<void(TvdGridContainerModel*)> OnSelectResource;
     std::function<void(TvdGridContainerModel*)> OnAfterSelectResource;
     std::function<void(TvdGridContainerModel*, const QString& className)> OnGetCustomClass;
     std::function<void(TvdGridContainerModel*)> OnBusy;

@@ -317,8 +317,6 @@ void TvdMultiMonthsModel::DoMonthRangeChange()
         return;
     if (OnMonthRangeChange)
         OnMonthRangeChange(start, end, StopRepeat);
-    if (MonthRangeChangeLink)
-        MonthRangeChangeLink(start, end, StopRepeat);
 }
 
 // --- the month/year list

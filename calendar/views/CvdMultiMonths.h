@@ -82,7 +82,6 @@ public:
     QPoint Centred(QPoint pos, QSize size, QSize parent) const;
 
     std::function<void(TDateTime start, TDateTime end, bool& dialog)> OnMonthRangeChange;
-    std::function<void(TDateTime start, TDateTime end, bool& dialog)> MonthRangeChangeLink;
     bool FirstPaint = true;
 
 protected:

@@ -323,11 +323,7 @@ void TvdPlannerGridModel::DeleteSelectedEvent()
 {
     if (!FSelectedEvent)
         return;
-    bool canDelete = true;
-    if (OnPlannerEventBeforeDelete)
-        OnPlannerEventBeforeDelete(canDelete);
-    if (canDelete && UiPrompts().Ask(QString::fromLatin1(kDeleteQuestion), TMessageKind::Confirmation,
-                                     pbYes | pbNo, pbYes) == pbYes) {
+    if (UiPrompts().Ask(QString::fromLatin1(kDeleteQuestion), TMessageKind::Confirmation, pbYes | pbNo, pbYes) == pbYes) {
         FEvents->Delete(FSelectedEvent);
         FSelectedEvent = nullptr;
         Invalidate();

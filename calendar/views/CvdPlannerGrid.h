@@ -80,7 +80,6 @@ public:
     std::function<void()> OnViewChange;
     std::function<void(int x, int y, TPlannerEvent*)> OnEventMouseMove;
     std::function<void(TPlannerEvent*)> OnPlannerEventClick;
-    std::function<void(bool& canDelete)> OnPlannerEventBeforeDelete;
     std::function<void()> OnPlannerEventAfterDelete;
     std::function<void(TPlannerEvent*, bool& canShow, bool& handled)> OnBeforeShowEditor;
 

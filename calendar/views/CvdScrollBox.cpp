@@ -60,8 +60,6 @@ void TvdControlScrollBar::SetPosition(int value)
 {
     if (!FInSession && value != FPosition)
         FBox.BeginSession(*this);
-    if (FBox.OnBeforeScroll)
-        FBox.OnBeforeScroll(this);
     value = std::clamp(value, 0, FCalcRange);
     if (value != FPosition) {
         const int delta = FPosition - value;
@@ -73,8 +71,6 @@ void TvdControlScrollBar::SetPosition(int value)
     }
     if (FBox.FView)
         FBox.FView->SetSystemBarPosition(FKind, FPosition);
-    if (FBox.OnAfterScroll)
-        FBox.OnAfterScroll(this);
 }
 
 TvdCustomScrollBoxModel::TvdCustomScrollBoxModel()

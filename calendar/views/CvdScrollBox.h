@@ -139,8 +139,6 @@ public:
     bool CustomScrollInProgress() const { return FCustomScroll; }
 
     std::function<void(TvdControlScrollBar*, int delta, int newPosition, bool& handled)> OnCustomScroll;
-    std::function<void(TvdControlScrollBar*)> OnBeforeScroll;
-    std::function<void(TvdControlScrollBar*)> OnAfterScroll;
     std::function<void(TvdControlScrollBar*, TScrollCode, int position, int delta)> OnScroll;
     std::function<void(TvdControlScrollBar*, QString& hint)> OnWantScrollHint;
     std::function<void(TvdControlScrollBar*, TScrollBarKind)> OnStartScrollSession;

@@ -60,12 +60,8 @@ int TmsHTTPClient::Get()
         return 0;
     try {
         OpenConnection();
-        if (OnSendingRequest)
-            OnSendingRequest();
         const QByteArray request = BuildRequest();
         SendBuffer(request.constData(), request.size());
-        if (OnRequestSent)
-            OnRequestSent();
         const int status = ReadResponseHead();
         if (status != -1 || !Headers.isEmpty())
             ReadResponseBody();

@@ -27,9 +27,6 @@ public:
     // After a request: the status line, the header lines and the empty line.
     TmsHeaders Headers;
 
-    std::function<void()> OnSendingRequest;
-    std::function<void()> OnRequestSent;
-
     // The last response body, positioned at 0 after a request.
     QBuffer ResponseBody;
     QString RequestPath() const { return FRequestPath; }

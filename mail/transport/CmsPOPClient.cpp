@@ -143,8 +143,6 @@ bool TmsPOPClient::LoadMessage(const QByteArray& raw)
 QByteArray TmsPOPClient::Retrieve()
 {
     const QByteArray number = Number();
-    if (OnRetrievingMessage)
-        OnRetrievingMessage();
     Command("RETR " + number);
     const QByteArray after = LastReply.mid(LastReply.indexOf(' ') + 1);
     bool ok = false;
@@ -160,8 +158,6 @@ QByteArray TmsPOPClient::Retrieve()
             throw;
         }
     }
-    if (OnMessageRetrieved)
-        OnMessageRetrieved();
     return message;
 }
 

@@ -23,8 +23,6 @@ public:
     bool UseAPOP = false;
     TmsTlsMode TlsMode = TmsTlsMode::None;
     int TopLines = 5;
-    std::function<void()> OnRetrievingMessage;
-    std::function<void()> OnMessageRetrieved;
 
     int TotalMessages = 0;
     qint64 TotalSize = 0;

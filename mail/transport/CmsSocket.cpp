@@ -403,15 +403,11 @@ int TmsClientSocket::GetReplyCode(const QByteArray&)
 void TmsClientSocket::Connect()
 {
     ResetState();
-    if (OnConnecting)
-        OnConnecting();
     const bool viaProxy = !FProxy.isEmpty();
     const QString target = viaProxy ? FProxy : FHost;
     Conn->Connect(target, viaProxy ? ProxyPort : Port);
     if (UseTls)
         Conn->StartTLS(target);
-    if (OnConnected)
-        OnConnected();
 }
 
 int TmsClientSocket::ReadReply(QByteArray& text)

@@ -42,7 +42,6 @@ public:
     TmsSocket();
     ~TmsSocket() override;
 
-    std::function<void()> OnConnected;
     std::function<void()> OnDisconnected;
     TmsProgressEvent OnTransferProgress;
     std::function<void(const QByteArray& line)> OnLineSent;
@@ -104,7 +103,6 @@ public:
     quint16 DefaultPort = 0;
     // Implicit TLS from the connect on.
     bool UseTls = false;
-    std::function<void()> OnConnecting;
     QByteArray LastReply;
 
     void SetHost(const QString& value);

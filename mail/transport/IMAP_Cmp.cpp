@@ -431,8 +431,6 @@ void TnimIMAP::AuthenticationStep(const QByteArray& text)
         break;
     case iamAnonymous: {
         QString info = QStringLiteral("none");
-        if (OnGetTraceInfo)
-            OnGetTraceInfo(info);
         response = info.toUtf8();
         break;
     }

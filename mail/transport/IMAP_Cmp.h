@@ -94,7 +94,6 @@ public:
     std::function<void(qint64 current, qint64 total)> OnReceProgress, OnSendStart, OnSendProgress, OnSendFinish;
     std::function<void(const QString& line, bool clientInput)> OnTrace;
     std::function<void(int step, const QByteArray& data, QByteArray& response)> OnAuthProgress;
-    std::function<void(QString& trace)> OnGetTraceInfo;
     // The literal handshake: where message data goes, and what arrived.
     std::function<void(const TIMAPMsgFile& info, QString& fileName)> OnGetMessage, OnGetMessagePart, OnGetMessagePeek;
     std::function<void(const TIMAPMsgFile& info)> OnGotMessage, OnGotMessagePart, OnGotMessagePeek;

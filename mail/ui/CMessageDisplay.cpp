@@ -97,8 +97,6 @@ void TMessageDisplay::HandOver(int request, TDocumentResult result)
     html.remove(QChar(0)).remove(QChar(1));
     FView.LoadDocument(html, result.ContentIds, result.PictureKey);
     FView.ShowContent();
-    if (OnShown)
-        OnShown(result);
 }
 
 QString BaseWithoutPage(const QString& base)

@@ -38,8 +38,6 @@ public:
     int MonoFontSize = 10;
     std::function<void(int kind, const QString& text)> OnStatus;
     std::function<void(int percent)> OnProgress;
-    // The document was loaded into the view (for the window around it).
-    std::function<void(const TDocumentResult&)> OnShown;
 
     // Starts a job for the message; the document of any earlier request never
     // reaches the view. Answers the request's number.

@@ -202,10 +202,8 @@ void TFrameMenus::FillRuntime(QMenu* menu, TRuntimeMenu kind)
         QString caption = entries.Captions[i];
         QAction* entry = menu->addAction(caption.replace(u'&', QStringLiteral("&&")));
         entry->setProperty("EntryText", entries.Captions[i]);
-        connect(entry, &QAction::triggered, this, [run = entries.Run, command = entries.RunsCommand, entry, i] {
-            if (run)
-                run(i);
-            else if (ICommandTargets* targets = CommandTargets(); targets && command)
+        connect(entry, &QAction::triggered, this, [command = entries.RunsCommand, entry] {
+            if (ICommandTargets* targets = CommandTargets(); targets && command)
                 targets->RunMenuCommand(*command, TCommandSender{TCommandSender::TKind::Frame, entry});
         });
     }

@@ -18,11 +18,10 @@ class QShortcut;
 class TFrameMenus : public QObject {
     Q_OBJECT
 public:
-    // The entries of a run-time sub-menu: captions, each run with its index.
+    // The entries of a run-time sub-menu: captions, each running the command
+    // with itself as the sender.
     struct TRuntimeEntries {
         QStringList Captions;
-        std::function<void(int index)> Run;
-        // Or each entry runs this command with itself as the sender.
         std::optional<TMenuCommand> RunsCommand;
         QString Empty; // a disabled entry shown when there are none; none: the menu is disabled
         // After a separator, a last item running its command ("Accounts Setup...").

@@ -284,8 +284,6 @@ void TFrmSidebar::MenuToggleSection(QAction* action)
 {
     FBar->SetSectionVisible(action->data().toInt(), action->isChecked());
     FBar->FitToPanel();
-    if (OnSectionsChanged)
-        OnSectionsChanged();
 }
 
 void TFrmSidebar::LockSectionsClick(QAction* action)

@@ -38,8 +38,6 @@ public:
     void LockSections(bool locked);
     // The lock was switched from the pop-up; the owner stores it.
     std::function<void(bool locked)> OnLockChanged;
-    // Section visibility changed from the pop-up.
-    std::function<void()> OnSectionsChanged;
 
     // Hides the sections this bar does not hold; the count left visible.
     int ToggleAvailableSections(const std::function<bool(int id)>& holds);

@@ -10,6 +10,4 @@ void TvdDragImageList::EndDrag()
 {
     DropPoint -= HotSpot;
     FDragging = false;
-    if (OnEndDrag)
-        OnEndDrag(this);
 }

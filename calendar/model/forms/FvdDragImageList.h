@@ -11,7 +11,6 @@ public:
     QPoint HotSpot;
     // Written by the grids while dragging; after EndDrag, the image's top-left corner.
     QPoint DropPoint;
-    std::function<void(TvdDragImageList* sender)> OnEndDrag;
 
     void SetDragImage(const QPixmap& image, const QPoint& hotSpot);
     bool Dragging() const { return FDragging; }

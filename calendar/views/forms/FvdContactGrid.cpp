@@ -379,8 +379,6 @@ bool TvdContactGrid::FindContact(const QString& value, bool partial)
     SyncScrollBar();
     if (OnSelectionChange)
         OnSelectionChange(FContacts->SelectedContact());
-    if (OnAfterFindContact)
-        OnAfterFindContact(FContacts->SelectedContact());
     return true;
 }
 

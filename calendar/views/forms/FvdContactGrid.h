@@ -60,7 +60,6 @@ public:
 
     std::function<void(TvdContact*)> OnSelectionChange;
     std::function<bool(QString& value)> OnBeforeFindContact;
-    std::function<void(TvdContact*)> OnAfterFindContact;
     // Keys the grid does not handle (the pane's Delete).
     std::function<void(QKeyEvent*)> OnKeyDown;
     // A press off the dividers, for the pane's drag.

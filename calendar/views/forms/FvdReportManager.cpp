@@ -215,10 +215,7 @@ void TvdQRReportEngine::SetSectionImage(int index, const QRect& rect, const QIma
     image.Bitmap = QImage();
     if (rect.isEmpty())
         return;
-    QImage copy = bitmap;
-    if (OnSetReportSectionBitmap)
-        OnSetReportSectionBitmap(this, copy, index);
-    image.Bitmap = copy;
+    image.Bitmap = bitmap;
 }
 
 bool TvdQRReportEngine::NoLayout(QString* error) const

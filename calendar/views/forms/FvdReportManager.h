@@ -69,7 +69,6 @@ public:
     ~TvdQRReportEngine() override;
     // A PDF to print to without asking; empty prints through the print dialog.
     QString OutputFileName;
-    std::function<void(TvdQRReportEngine*, QImage& bitmap, int sectionIndex)> OnSetReportSectionBitmap;
     // The layout form created by BeginReport, or none.
     TReportLayout* Report() const { return FReport.get(); }
 
