@@ -19,10 +19,10 @@ Two more kinds of seam are checked the same way, with rows of their own in the
 allow list:
 - A hook is a std::function member of a production class. One that the
   class's own code calls but that no production code assigns (by name: "Name =",
-  or its member initialiser) does nothing where the class expects a listener:
-  "hook Class::Name  reason". Checked with --hooks only, until every such hook
-  of the calendar components and the protocol clients has its row; --list
-  names them all.
+  its member initialiser, or its place in an aggregate initialisation of its
+  class, "THooks{a, b}") does nothing where the class expects a listener:
+  "hook Class::Name  reason". A function of the same name declared or defined
+  there ("void Run(", "TMenus::Run(") is no call.
 - A notice is a virtual method of an observer interface (I<Name>Observer).
   One that production code sends but that no production class hears (overrides)
   is lost: "notice Interface::Name  reason".
@@ -295,21 +295,143 @@ def unassigned_hooks(tree):
                 before = text[:match.start()].rstrip()
                 if before.endswith((",", ":")) and not before.endswith("::"):
                     assigned.add(name)
+    assigned |= aggregate_assigned(tree)
     hooks = {}
     own_files = class_files(tree)
     for cls, member, where, initialised in members:
-        if initialised or member in assigned:
+        if initialised or member in assigned or f"{cls}::{member}" in assigned:
             continue
-        files = own_files[cls]
+        # A class nested in another is called from the outer class's code too.
+        path, _, start, _ = tree.classes[cls]
+        files = set(own_files[cls])
+        for outer, (outer_path, _, outer_start, outer_end) in tree.classes.items():
+            if outer_path == path and outer_start < start < outer_end:
+                files |= own_files[outer]
         call = re.compile(r"\b" + member + r"\s*\(")
-        declared_at = int(where.rsplit(":", 1)[1])
         for path in sorted(files):
             text = tree.texts[path]
-            if any(not (path == where.rsplit(":", 1)[0] and line_of(text, m.start()) == declared_at)
-                   for m in call.finditer(text)):
+            if any(is_call(text, m.start()) for m in call.finditer(text)):
                 hooks[f"{cls}::{member}"] = where
                 break
     return hooks
+
+
+DECLARING = re.compile(r"(?:[\w*&]|(?<!-)>|::)\s*$")
+NOT_TYPES = ("return", "else", "do", "case", "throw", "co_return", "co_await", "and", "or", "not", "new", "delete")
+
+
+def is_call(text, at):
+    """The name at the index is called: not a function declared or defined
+    under the same name ("void Run(", "TMenus::Run(")."""
+    before = text[max(0, at - 80):at]
+    if not DECLARING.search(before):
+        return True
+    if before.rstrip().endswith("::"):
+        return False
+    word = re.search(r"(\w+)\s*$", before)
+    return word is not None and word.group(1) in NOT_TYPES
+
+
+def data_members(name, text, start, end):
+    """The names of the data members of the class whose braces are at start
+    and end, in their order, for its aggregate initialisation; functions,
+    types and statics left out. None for a class with a constructor."""
+    body = text[start + 1:end - 1]
+    if re.search(r"(?<![~\w])" + name + r"\s*\(", body):
+        return []
+    for nested in CLASS.finditer(body):
+        inner_end = closing(body, nested.end() - 1, "{", "}")
+        body = body[:nested.start()] + ";" + " " * (inner_end - nested.start() - 1) + body[inner_end:]
+    names = []
+    for statement in body.split(";"):
+        statement = re.sub(r"\b(?:public|protected|private)\s*:", " ", statement).strip()
+        if not statement or re.match(r"(?:using|typedef|static|friend|enum|template)\b", statement):
+            continue
+        plain = statement
+        while True:
+            reduced = re.sub(r"<[^<>]*>", "", plain)
+            if reduced == plain:
+                break
+            plain = reduced
+        plain = re.sub(r"(=|\{).*$", "", plain, flags=re.S).strip()
+        if "(" in plain:
+            continue
+        word = re.search(r"(\w+)\s*(?:\[[^\]]*\])?$", plain)
+        if word:
+            names.append(word.group(1))
+    return names
+
+
+def word_before(text, end):
+    """The identifier that ends, after blanks, before end, and where it starts."""
+    j = end
+    while j > 0 and text[j - 1].isspace():
+        j -= 1
+    k = j
+    while k > 0 and (text[k - 1].isalnum() or text[k - 1] == "_"):
+        k -= 1
+    return text[k:j], k
+
+
+def aggregate_assigned(tree):
+    """{"Class::Member"} of the members that an aggregate initialisation of
+    their class ("TPane::THooks{a, b}", "THooks hooks{a, b}") gives, by
+    position; a nested class's members also under its outer class's name."""
+    hook_types = set()
+    for text in tree.texts.values():
+        if "std::function<" not in text:
+            continue
+        for match in CLASS.finditer(text):
+            start = match.end() - 1
+            if "std::function<" in text[start:closing(text, start, "{", "}")]:
+                hook_types.add(match.group(1))
+    if not hook_types:
+        return set()
+    head = re.compile(r"\b(?:class|struct)\s+(?:\w+(?:\s+final)?\s*:[^;{}()]*)?$")
+    found = set()
+    for text in tree.texts.values():
+        for open_at in (m.start() for m in re.finditer(r"\{", text)):
+            # "Type{", "Type name{" or "Type name = {" before the brace.
+            end = open_at
+            candidates = []
+            word, start = word_before(text, end)
+            if not word and text[:end].rstrip().endswith("="):
+                word, start = word_before(text, len(text[:end].rstrip()) - 1)
+            for _ in range(2):
+                if not word:
+                    break
+                candidates.append((word, start))
+                word, start = word_before(text, start)
+            hit = next(((w, at) for w, at in candidates if w in hook_types), None)
+            if not hit or head.search(text[max(0, hit[1] - 300):hit[1]]):
+                continue
+            qualified = re.search(r"((?:\w+::)*)$", text[max(0, hit[1] - 200):hit[1]]).group(1)
+            parts = qualified.split("::")[:-1] + [hit[0]]
+            inner = text[open_at + 1:closing(text, open_at, "{", "}") - 1]
+            if not inner.strip():
+                continue
+            depth, given = 0, 1
+            for c in inner:
+                if c in "([{":
+                    depth += 1
+                elif c in ")]}":
+                    depth -= 1
+                elif c == "," and depth == 0:
+                    given += 1
+            owners = [parts[-1]]
+            place = tree.classes.get(parts[-1])
+            if len(parts) > 1 and parts[-2] in tree.classes:
+                outer_path, _, outer_start, outer_end = tree.classes[parts[-2]]
+                outer = tree.texts[outer_path]
+                nested = re.compile(r"\b(?:class|struct)\s+" + parts[-1] + r"\b[^;{]*\{").search(outer, outer_start + 1, outer_end)
+                if nested:
+                    place = (outer_path, None, nested.end() - 1, closing(outer, nested.end() - 1, "{", "}"))
+                    owners.append(parts[-2])
+            if not place:
+                continue
+            members = data_members(parts[-1], tree.texts[place[0]], place[2], place[3])
+            found.update(f"{owner}::{m}" for owner in owners for m in members[:given])
+    return found
 
 
 def unheard_notices(tree):
@@ -349,7 +471,7 @@ def read_allow_list(path):
     return rows
 
 
-def check(root, allow_path, hooks=False):
+def check(root, allow_path):
     tree = Tree(root)
     slots = hollow_slots(root, tree)
     rows = read_allow_list(allow_path)
@@ -368,9 +490,8 @@ def check(root, allow_path, hooks=False):
             faults.append(f"{allow_name}:{number}: {slot} is listed but no longer hollow: remove its row")
         elif not reason:
             faults.append(f"{allow_name}:{number}: {slot} is listed without a reason")
-    kinds = [("notice", unheard_notices(tree), "is sent but nothing hears it")]
-    if hooks:
-        kinds.append(("hook", unassigned_hooks(tree), "is called but assigned nowhere"))
+    kinds = [("notice", unheard_notices(tree), "is sent but nothing hears it"),
+             ("hook", unassigned_hooks(tree), "is called but assigned nowhere")]
     for kind, found, fault in kinds:
         listed = rows[kind]
         for name, where in sorted(found.items()):
@@ -389,7 +510,6 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--allow", default=None)
     parser.add_argument("--list", action="store_true", help="print every hollow slot, hook and notice and stop")
-    parser.add_argument("--hooks", action="store_true", help="fail on unexplained unassigned hooks too")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
     if args.list:
@@ -402,7 +522,7 @@ def main():
             print(f"{where}: notice {slot}")
         return 0
     allow = args.allow or os.path.join(os.path.dirname(os.path.abspath(__file__)), "hollow_slots.txt")
-    faults = check(root, os.path.abspath(allow), args.hooks)
+    faults = check(root, os.path.abspath(allow))
     for fault in faults:
         print(fault)
     if faults:

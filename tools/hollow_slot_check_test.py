@@ -200,18 +200,52 @@ class HollowSlotCheckTest(unittest.TestCase):
         self.plant("mail/ui/CPane.cpp", "void TPane::Open()\n{\n    if (AddTab)\n        AddTab(1);\n}\n")
         self.plant("app/CBind.cpp", "void Bind(TPane& pane)\n{\n" + assignment + "}\n")
 
-    def test_a_hook_called_and_assigned_nowhere_fails_with_hooks(self):
-        rows = ["TThing::Ask  a", "TThing::Count  c", "TThing::Do  d", "TThing::Hook  h", "TThing::Name  n"]
+    ROWS = ["TThing::Ask  a", "TThing::Count  c", "TThing::Do  d", "TThing::Hook  h", "TThing::Name  n"]
+
+    def test_a_hook_called_and_assigned_nowhere_fails(self):
         self.plant_hooks("    pane.AddTab = [](int) {};\n")
-        self.assertEqual(self.run_check(rows, "--hooks"), (0, ""))
+        self.assertEqual(self.run_check(self.ROWS), (0, ""))
         # The assignment removed: the call reaches nobody.
         self.plant_hooks("")
-        code, out = self.run_check(rows, "--hooks")
+        code, out = self.run_check(self.ROWS)
         self.assertEqual(code, 1)
         self.assertEqual(out.splitlines(), [
             "mail/ui/CPane.h:5: hook TPane::AddTab is called but assigned nowhere, and the allow list gives no reason"])
-        self.assertEqual(self.run_check(rows + ["hook TPane::AddTab  a listener is optional"], "--hooks"), (0, ""))
+        self.assertEqual(self.run_check(self.ROWS + ["hook TPane::AddTab  a listener is optional"]), (0, ""))
+        self.plant_hooks("    pane.AddTab = [](int) {};\n")
+        code, out = self.run_check(self.ROWS + ["hook TPane::AddTab  a listener is optional"])
+        self.assertIn("hook TPane::AddTab is listed but is no longer one: remove its row", out)
 
+    def plant_panes(self, hooks):
+        self.plant("mail/ui/CPanes.h", "#pragma once\n#include <functional>\nclass TPanes {\npublic:\n"
+                   "    struct THooks {\n        std::function<void()> Made;\n        int Count = 0;\n"
+                   "        std::function<void()> Gone;\n    };\n    explicit TPanes(THooks hooks);\n"
+                   "    void Run(int times);\n    void Close();\n    THooks FHooks;\n};\n")
+        self.plant("mail/ui/CPanes.cpp", "TPanes::TPanes(THooks hooks) : FHooks(hooks) {}\n"
+                   "void TPanes::Run(int times)\n{\n    FHooks.Made();\n}\n"
+                   "void TPanes::Close()\n{\n    if (FHooks.Gone)\n        FHooks.Gone();\n}\n")
+        self.plant("app/CPanesBind.cpp", "void Bind()\n{\n    TPanes panes(TPanes::THooks{" + hooks + "});\n}\n")
+
+    def test_an_aggregate_initialisation_assigns_its_hooks_by_place(self):
+        self.plant_panes("[] { made(); }, 2, [] { gone(); }")
+        self.assertEqual(self.run_check(self.ROWS), (0, ""))
+        # The last hook left out of the braces is assigned nowhere.
+        self.plant_panes("[] { made(); }, 2")
+        code, out = self.run_check(self.ROWS)
+        self.assertEqual(code, 1)
+        self.assertEqual(out.splitlines(), [
+            "mail/ui/CPanes.h:8: hook THooks::Gone is called but assigned nowhere, and the allow list gives no reason"])
+
+    def test_a_function_of_the_hooks_name_is_no_call(self):
+        self.plant("shell/CMenus.h", "#pragma once\n#include <functional>\nclass TMenus {\npublic:\n"
+                   "    struct TEntries {\n        std::function<void(int)> Run;\n    };\n"
+                   "    void Run(int index);\n};\n")
+        self.plant("shell/CMenus.cpp", "void TMenus::Run(int index)\n{\n    Fill(index);\n}\n")
+        self.assertEqual(self.run_check(self.ROWS), (0, ""))
+        self.plant("shell/CMenus.cpp", "void TMenus::Run(int index)\n{\n    TEntries e = Entries();\n    e.Run(index);\n}\n")
+        code, out = self.run_check(self.ROWS)
+        self.assertEqual(code, 1)
+        self.assertIn("hook TEntries::Run is called but assigned nowhere", out)
 
 if __name__ == "__main__":
     unittest.main()
