@@ -300,7 +300,7 @@ void TComposeModel::InitMailTo(const QString& url, bool decode)
 
 void TComposeModel::AttachFile(const QString& path, TmsAttItem* part)
 {
-    ListAttach.append({path, part});
+    ListAttach.append({path, part, {}});
     Saved = false;
     FHost.StateChanged();
 }

@@ -129,7 +129,7 @@ TEST_F(ShownRowHighlightRoad, OnlyTheShownMessagesRowIsHighlighted)
 
         // Threads switched with a thread's first message shown, then with its
         // reply shown, which the new thread's closed row hides.
-        for (const QString subject : {QStringLiteral("Beta"), QStringLiteral("Re: Beta")}) {
+        for (const QString& subject : {QStringLiteral("Beta"), QStringLiteral("Re: Beta")}) {
             SCOPED_TRACE(subject.toStdString());
             ASSERT_NO_FATAL_FAILURE(click(subject));
             run(TMenuCommand::MenuThreadClick);
