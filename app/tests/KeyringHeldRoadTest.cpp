@@ -128,6 +128,37 @@ int LiveMessages(TtwMailbox* mailbox)
     return n;
 }
 
+// Locks the session's store, as a desktop does after a while.
+void LockStore()
+{
+    QProcess::execute("gdbus", {"call", "--session", "--dest", "org.freedesktop.secrets", "--object-path",
+                                "/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.Lock", "[]"});
+}
+
+// A message for the peer's user, in its maildir under that file name.
+void PutOnServer(const TPeerMaildir& server, const char* fileName, const char* subject, const char* id)
+{
+    server.Put(QString::fromLatin1(fileName) + QStringLiteral(".M1P1.keyring"),
+               QByteArray("From: sender@example.org\r\nTo: sorla@example.org\r\nSubject: ") + subject
+                   + "\r\nMessage-ID: <" + id + ">\r\nDate: Mon, 2 Mar 2026 09:00:00 +0000\r\n\r\nbody\r\n");
+}
+
+// Whether a store read ever waited on the main thread. A read that waits
+// there holds every window; the watch runs inside its wait too, and sees it.
+class TMainThreadReadWatch {
+public:
+    TMainThreadReadWatch()
+    {
+        FTimer.setInterval(10);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Waited = Waited || Keyring::WaitingReads() > 0; });
+        FTimer.start();
+    }
+    bool Waited = false;
+
+private:
+    QTimer FTimer;
+};
+
 // Runs this binary's child test of that name in a session whose store answers
 // its prompts as told.
 void RunChild(const QStringList& answers, const char* test)
@@ -299,12 +330,9 @@ TEST_F(KeyringHeldChild, ACheckASendAndTheOptionsWaitOnTheirOwnForTheUnlock)
     });
     ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
     EXPECT_EQ(TIniFile32(Data + QStringLiteral("accounts.ini")).ReadString("Home", "POPPass", "<none>"), "");
-    QProcess::execute("gdbus", {"call", "--session", "--dest", "org.freedesktop.secrets", "--object-path",
-                                "/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.Lock", "[]"});
+    LockStore();
 
-    server.Put(QStringLiteral("1910000001.M1P1.keyring"),
-               "From: sender@example.org\r\nTo: sorla@example.org\r\nSubject: behind the unlock\r\n"
-               "Message-ID: <unlock@example.org>\r\nDate: Mon, 2 Mar 2026 09:00:00 +0000\r\n\r\nbody\r\n");
+    PutOnServer(server, "1910000001", "behind the unlock", "unlock@example.org");
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
         TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
         ASSERT_TRUE(in && in->EnsureIndexLoaded());
@@ -395,20 +423,11 @@ TEST_F(KeyringHeldChild, TheServerViewAndASendThroughTheProgramsServerWaitForThe
         ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
     });
     ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
-    QProcess::execute("gdbus", {"call", "--session", "--dest", "org.freedesktop.secrets", "--object-path",
-                                "/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.Lock", "[]"});
-    server.Put(QStringLiteral("1910000002.M1P1.keyring"),
-               "From: sender@example.org\r\nTo: sorla@example.org\r\nSubject: listed behind the unlock\r\n"
-               "Message-ID: <listed@example.org>\r\nDate: Mon, 2 Mar 2026 09:00:00 +0000\r\n\r\nbody\r\n");
+    LockStore();
+    PutOnServer(server, "1910000002", "listed behind the unlock", "listed@example.org");
 
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
-        // A read that waits on the main thread holds every window; the watch
-        // runs inside its wait too, and sees it.
-        bool windowsWaited = false;
-        QTimer watch;
-        watch.setInterval(10);
-        QObject::connect(&watch, &QTimer::timeout, [&] { windowsWaited = windowsWaited || Keyring::WaitingReads() > 0; });
-        watch.start();
+        TMainThreadReadWatch watch;
         // A send through the program's server: the store's unlock prompt comes
         // up and is held, and nothing asks the user for the password.
         QPointer<TFrmCompose> w;
@@ -455,7 +474,7 @@ TEST_F(KeyringHeldChild, TheServerViewAndASendThroughTheProgramsServerWaitForThe
         EXPECT_TRUE(SmtpDeliveredData(sentBefore + 1, nullptr).contains("Subject: Via the program\r\n"));
         EXPECT_EQ(SmtpLogins(), loginsBefore + 1) << "the send logged in with the stored password";
         EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
-        EXPECT_FALSE(windowsWaited);
+        EXPECT_FALSE(watch.Waited);
         window->close();
     });
 }
@@ -477,18 +496,11 @@ TEST_F(KeyringHeldChild, TheOnlineFolderWaitsOnItsOwnForTheUnlock)
     });
     ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
     EXPECT_EQ(TIniFile32(Data + QStringLiteral("accounts.ini")).ReadString("Home", "POPPass", "<none>"), "");
-    QProcess::execute("gdbus", {"call", "--session", "--dest", "org.freedesktop.secrets", "--object-path",
-                                "/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.Lock", "[]"});
-    server.Put(QStringLiteral("1910000003.M1P1.keyring"),
-               "From: sender@example.org\r\nTo: sorla@example.org\r\nSubject: online behind the unlock\r\n"
-               "Message-ID: <online@example.org>\r\nDate: Mon, 2 Mar 2026 09:00:00 +0000\r\n\r\nbody\r\n");
+    LockStore();
+    PutOnServer(server, "1910000003", "online behind the unlock", "online@example.org");
 
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
-        bool windowsWaited = false;
-        QTimer watch;
-        watch.setInterval(10);
-        QObject::connect(&watch, &QTimer::timeout, [&] { windowsWaited = windowsWaited || Keyring::WaitingReads() > 0; });
-        watch.start();
+        TMainThreadReadWatch watch;
         TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
         ASSERT_NE(account, nullptr);
         ASSERT_EQ(account->Protocol, apIMAP4);
@@ -517,7 +529,7 @@ TEST_F(KeyringHeldChild, TheOnlineFolderWaitsOnItsOwnForTheUnlock)
             << main.ProgressLog.join(u'\n').toStdString();
         EXPECT_EQ(account->POPPass, QString::fromLatin1(kPeerPassword));
         EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
-        EXPECT_FALSE(windowsWaited);
+        EXPECT_FALSE(watch.Waited);
         w->close();
     });
 }
