@@ -187,6 +187,54 @@ void TmsCustomMessage::Assign(const TmsCustomMessage& source)
     Tag = source.Tag;
 }
 
+namespace {
+
+void DetachLines(QByteArrayList& lines)
+{
+    for (QByteArray& line : lines)
+        line.detach();
+}
+
+void DetachTexts(QStringList& texts)
+{
+    for (QString& text : texts)
+        text.detach();
+}
+
+void DetachAddress(TmsMailAddress& address)
+{
+    address.Name.detach();
+    address.Address.detach();
+}
+
+void DetachAddresses(const TmsAddressList& list)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        DetachAddress(*list.Items(i));
+}
+
+} // namespace
+
+void TmsCustomMessage::Detach()
+{
+    DetachAddress(Sender);
+    Subject.detach();
+    DetachLines(Headers);
+    DetachLines(Body);
+    BodyContentType.detach();
+    DetachTexts(TempFiles);
+    for (int i = 0; i < FAttachments.Count(); ++i) {
+        TmsAttItem& item = *FAttachments.Items(i);
+        item.Data.detach();
+        item.FileName.detach();
+        item.ContentType.detach();
+        item.ContentID.detach();
+        item.ContentParams.detach();
+    }
+    FContentType.detach();
+    FRealCharSet.detach();
+}
+
 void TmsCustomMessage::CheckValid() const
 {
     if (Sender.Address.isEmpty())
@@ -270,6 +318,14 @@ void TmsMessage::Assign(const TmsCustomMessage& source)
     TmsCustomMessage::Assign(source);
 }
 
+void TmsMessage::Detach()
+{
+    DetachAddresses(Recipients);
+    DetachAddresses(CC);
+    DetachAddresses(BCC);
+    TmsCustomMessage::Detach();
+}
+
 void TmsMessage::CheckValid() const
 {
     TmsCustomMessage::CheckValid();
@@ -307,6 +363,14 @@ void TmsArticle::Assign(const TmsCustomMessage& source)
     if (auto* article = dynamic_cast<const TmsArticle*>(&source))
         NewsGroups = article->NewsGroups;
     TmsCustomMessage::Assign(source);
+}
+
+void TmsArticle::Detach()
+{
+    NewsGroups.detach();
+    MessageId.detach();
+    NewsPath.detach();
+    TmsCustomMessage::Detach();
 }
 
 void TmsArticle::CheckValid() const

@@ -53,6 +53,10 @@ public:
     void SetBodyContentType(const QString& type) { BodyContentType = type; }
 
     virtual void Assign(const TmsCustomMessage& source);
+    // Gives every text, line and part of this message its own copy, so that it
+    // shares no data with the message it was assigned from: for a copy handed
+    // to another thread while the giver's copy goes on its own way.
+    virtual void Detach();
     // Raises EMessageError when the message cannot be sent or posted.
     virtual void CheckValid() const;
     // Composes the message into stream from position 0.
@@ -107,6 +111,7 @@ public:
     TmsMessage();
 
     void Assign(const TmsCustomMessage& source) override;
+    void Detach() override;
     void CheckValid() const override;
     void SaveToStream(QIODevice& stream) override;
     void LoadFromStream(QIODevice& stream) override;
@@ -126,6 +131,7 @@ public:
 class TmsArticle : public TmsCustomMessage {
 public:
     void Assign(const TmsCustomMessage& source) override;
+    void Detach() override;
     void CheckValid() const override;
     void SaveToStream(QIODevice& stream) override;
     void LoadFromStream(QIODevice& stream) override;

@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 QJsonObject ReadJson(const QString& path)
@@ -149,6 +153,41 @@ TEST_F(SendMail, TheDataIsTheEncodersBytesAndTheSentCopyKeepsStatusAndBcc)
     EXPECT_TRUE(copies[0].contains("hidden@sorla.test"));
     EXPECT_TRUE(copies[0].contains("X-Account: Check\r\n"));
     EXPECT_EQ(Host.Requeued, 0);
+}
+
+// The thread's copy shares no data with the message it was given: the giver
+// lets go of its copy, or changes it, while the thread changes its own.
+TEST_F(SendMail, TheThreadsCopySharesNoDataWithTheGivenMessage)
+{
+    auto message = Message({QStringLiteral("you@sorla.test")}, QStringLiteral("hidden@sorla.test"));
+    // Texts made at run time: a literal's data is never the message's own.
+    const auto made = [](const char* text) { return QString::fromLatin1(text); };
+    message->Sender.Address = made("me@sorla.test");
+    message->Sender.Name = made("Me");
+    message->Subject = made("send test");
+    message->Recipients[0]->Address = made("you@sorla.test");
+    message->BCC[0]->Address = made("hidden@sorla.test");
+    auto* part = new TmsAttItem;
+    part->Data = QByteArray("attached bytes");
+    part->FileName = made("notes.txt");
+    message->Attachments().Add(part);
+
+    const TSendMail thread(*message, -1, Host, nullptr, *Filters);
+    const std::vector<std::pair<const char*, bool>> owned = {
+        {"sender", message->Sender.Address.isDetached() && message->Sender.Name.isDetached()},
+        {"subject", message->Subject.isDetached()},
+        {"recipient", message->Recipients[0]->Address.isDetached()},
+        {"bcc", message->BCC[0]->Address.isDetached()},
+        {"header list", message->Headers.isDetached()},
+        {"header lines", std::all_of(message->Headers.cbegin(), message->Headers.cend(),
+                                     [](const QByteArray& line) { return line.isDetached(); })},
+        {"body list", message->Body.isDetached()},
+        {"body lines", std::all_of(message->Body.cbegin(), message->Body.cend(),
+                                   [](const QByteArray& line) { return line.isDetached(); })},
+        {"attachment", part->Data.isDetached() && part->FileName.isDetached()},
+    };
+    for (const auto& [what, alone] : owned)
+        EXPECT_TRUE(alone) << what << " is shared with the thread's copy";
 }
 
 TEST_F(SendMail, FilterDeleteLettersSkipTheSentCopy)
