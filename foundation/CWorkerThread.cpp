@@ -337,8 +337,10 @@ bool TWorkerThread::Synchronize(const std::function<void()>& fn)
         call->Abandoned = true;
         return false;
     }
+    // Taken out of the call: the error is then the worker's alone, whichever
+    // thread lets go of the call last.
     if (call->Error)
-        std::rethrow_exception(call->Error);
+        std::rethrow_exception(std::exchange(call->Error, nullptr));
     return true;
 }
 

@@ -117,24 +117,46 @@ TEST(WorkerThread, AJoinInADestructorServesNoQueuedWork)
     EXPECT_EQ(ran, 0) << "dropped with its receiver";
 }
 
+// The main thread's copy of a call that threw goes only after the worker has
+// read the error and left its handler: the error must not be the main
+// thread's to free then (the race checker sees such a free).
 TEST(WorkerThread, ExceptionsAndDirectCalls)
 {
+    // Relaxed, and no lock: the wait must not itself order the worker's read
+    // before what the main thread does next.
+    auto read = std::make_shared<std::atomic<bool>>(false);
+    // A copy of the call's function that goes on the main thread waits there.
+    struct TGoesAfterTheRead {
+        std::shared_ptr<std::atomic<bool>> Read;
+        ~TGoesAfterTheRead()
+        {
+            if (!Read || QThread::currentThread() != QCoreApplication::instance()->thread())
+                return;
+            const QDeadlineTimer guard(30000);
+            while (!Read->load(std::memory_order_relaxed) && !guard.hasExpired())
+                std::this_thread::yield();
+        }
+    };
     class Thrower : public TWorkerThread {
     public:
-        bool Caught = false;
+        explicit Thrower(std::shared_ptr<std::atomic<bool>> read) : Read(std::move(read)) {}
+        std::string Caught;
     protected:
         void run() override
         {
             try {
-                Synchronize([] { throw std::runtime_error("main thread failed"); });
-            } catch (const std::runtime_error&) {
-                Caught = true;
+                Synchronize([held = TGoesAfterTheRead{Read}] { throw std::runtime_error("main thread failed"); });
+            } catch (const std::runtime_error& error) {
+                Caught = error.what();
             }
+            Read->store(true, std::memory_order_relaxed);
         }
-    } thrower;
+    private:
+        std::shared_ptr<std::atomic<bool>> Read;
+    } thrower(read);
     thrower.start();
-    ASSERT_TRUE(TestWait::WaitFor([&] { return thrower.wait(QDeadlineTimer(0)); }, 20000));
-    EXPECT_TRUE(thrower.Caught);
+    ASSERT_TRUE(TestWait::WaitFor([&] { return thrower.wait(QDeadlineTimer(0)); }, 30000));
+    EXPECT_EQ(thrower.Caught, "main thread failed");
 
     bool ran = false;
     EXPECT_TRUE(thrower.Synchronize([&] { ran = true; })) << "on the main thread it runs at once";
