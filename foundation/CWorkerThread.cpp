@@ -1,6 +1,5 @@
 #include "foundation/CWorkerThread.h"
 #include "foundation/CMainThreadQueue.h"
-#include "foundation/CRaceCheck.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -14,6 +13,10 @@
 #include <condition_variable>
 #include <exception>
 #include <utility>
+
+#if defined(__SANITIZE_THREAD__)
+#include <dlfcn.h>
+#endif
 
 namespace {
 
@@ -102,15 +105,32 @@ bool SeeQueued(void**)
 [[maybe_unused]] const bool gWatchingQueue = QInternal::registerCallback(QInternal::EventNotifyCallback, SeeQueued);
 #endif
 
+} // namespace
+
+#if defined(__SANITIZE_THREAD__)
+// Qt's other libraries post through here too (a shown window's update
+// requests on the main thread, the D-Bus thread's replies): each post, and
+// what Qt changes in the receiving thread's queue for it, is made under the
+// post lock, so the checker sees the order that Qt's own queue lock gives.
+// Calls inside QtCore itself are bound there and do not come here; ours hold
+// the lock already (PostToMainThread).
+void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
+{
+    using TPost = void (*)(QObject*, QEvent*, int);
+    static const auto post =
+        reinterpret_cast<TPost>(dlsym(RTLD_NEXT, "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi"));
+    std::lock_guard guard(gPostLock);
+    post(receiver, event, priority);
+}
+#endif
+
+namespace {
+
 template <typename Fn>
 void PostToMainThread(Fn&& fn, QObject* context = QCoreApplication::instance())
 {
 #if defined(__SANITIZE_THREAD__)
     std::lock_guard guard(gPostLock);
-    // Qt's own posts on the main thread (a shown window's update requests)
-    // change the same queue under Qt's lock only, so Qt's work on it here is
-    // not watched; the call itself is ordered by the post lock.
-    const TUnwatched unwatched;
 #endif
     QMetaObject::invokeMethod(context, std::forward<Fn>(fn), Qt::QueuedConnection);
 }

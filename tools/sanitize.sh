@@ -65,7 +65,7 @@ thread_reports() {
 
 tsan() {
     build build-tsan SORLA_TSAN sorla_mail_transport_tests sorla_mail_ui_tests sorla_automation_tests \
-        sorla_compose_tests
+        sorla_compose_tests sorla_app_tests sorla
     local b=$root/build-tsan
     # Some transport tests fork a child of the test binary.
     export TSAN_OPTIONS="suppressions=$root/tools/tsan.supp second_deadlock_stack=1 history_size=4 die_after_fork=0"
@@ -91,6 +91,12 @@ tsan() {
         'Check*:SendMail.*:SendQueue.*:PostArticle.*:Online*:NetThread.*:PopTransfer*:NewsTransfer.*:CalendarTransfers.*:HttpImageFetch.*:Remote*'
     # The composer's send and post jobs, to the peers.
     run "$b/compose/sorla_compose_tests" 'SendTest.*:ComposeWindow.CtrlEnterSendsToThePeerAndCloses'
+    # The assembled program's roads that run those threads: checks (the
+    # whole program's too, which reports into the same files), sends and
+    # posts from the composer, the queue and scripts, the online folders,
+    # the remote mail window and the secret store's waits.
+    run "$b/app/sorla_app_tests" \
+        'CheckRoad.*:FilteredCheck.*:*ProgramCheck.*:BoundNetwork.*:BoundOnlineFolders.*:OnlineController.*:ServerFolder*:RemoteWindow.*:SendQueue*:ResendRoad.*:ScriptSendMessageRoad.*:ProgramSendKilled.*:InvitationRoad.*:KeyringHeldRoad.*:ComposerRoad.CtrlNOpensAComposerAndCtrlEnterSendsIt:ComposerRoad.ANewsPost*:ComposerRoad.AMessageSentStraight*'
     # The calendar, contacts, exchange and Ingestor code starts no thread
     # and no timer on one: their work, and their tests', is the main thread's.
     unset TSAN_OPTIONS
