@@ -343,7 +343,8 @@ bool TWorkerThread::Synchronize(const std::function<void()>& fn)
         }
         std::lock_guard guard(call->Lock);
         call->Finished = true;
-        call->Error = error;
+        // Moved: no copy is left here to let go of after the worker has it.
+        call->Error = std::move(error);
         call->Done.notify_all();
     });
 
