@@ -113,10 +113,10 @@ TEST(ComposeWindowRules, AttachmentsDraggedOut)
 {
     TmsAttItem part;
     const QString folder = QStringLiteral("/data/Attach/");
-    EXPECT_EQ(DraggedAttachmentFiles({{QStringLiteral("/home/ann/a.pdf"), nullptr}, {QStringLiteral("b.txt"), nullptr}},
+    EXPECT_EQ(DraggedAttachmentFiles({{QStringLiteral("/home/ann/a.pdf"), nullptr, {}}, {QStringLiteral("b.txt"), nullptr, {}}},
                                      folder),
               (QStringList{QStringLiteral("/home/ann/a.pdf"), QStringLiteral("/data/Attach/b.txt")}));
-    EXPECT_TRUE(DraggedAttachmentFiles({{QStringLiteral("/home/ann/a.pdf"), nullptr}, {QStringLiteral("c.png"), &part}},
+    EXPECT_TRUE(DraggedAttachmentFiles({{QStringLiteral("/home/ann/a.pdf"), nullptr, {}}, {QStringLiteral("c.png"), &part, {}}},
                                        folder)
                     .isEmpty())
         << "a part of a loaded message is not dragged";

@@ -166,22 +166,22 @@ TEST_F(CeDeviceTest, RecordFileLinesLoadOrAreRefused)
         {"CEDB 1 5\n3 13:0:ffffffffffffffff", true, 1, "", ~quint64(0)},
         {"CEDB 1 5\n3\n", true, 1, "", 0},
         {"CEDB 1 5\n", true, 0, "", 0},
-        {"CEDB 1 5\n3 1f:0:414\n", false},
-        {"CEDB 1 5\n3 1f:0:41zz\n", false},
-        {"CEDB 1 5\n3 1f:0:41:42\n", false},
-        {"CEDB 1 5\n3 1f:4142\n", false},
-        {"CEDB 1 5\n3  13:0:1\n", false},
-        {"CEDB 1 5\n3 13:0:1 \n", false},
-        {"CEDB 1 5\n3 13:0:x\n", false},
-        {"CEDB 1 5\n3 13:10000:1\n", false},
-        {"CEDB 1 5\n5 13:0:1\n", false},
-        {"CEDB 1 5\n0 13:0:1\n", false},
-        {"CEDB 1 5\n3 13:0:1\n3 13:0:2\n", false},
-        {"CEDB 2 5\n", false},
-        {"CEDB 1\n", false},
-        {"CEDB 1 5 6\n", false},
-        {"CEDB 1 x\n", false},
-        {"", false},
+        {"CEDB 1 5\n3 1f:0:414\n", false, 0, "", 0},
+        {"CEDB 1 5\n3 1f:0:41zz\n", false, 0, "", 0},
+        {"CEDB 1 5\n3 1f:0:41:42\n", false, 0, "", 0},
+        {"CEDB 1 5\n3 1f:4142\n", false, 0, "", 0},
+        {"CEDB 1 5\n3  13:0:1\n", false, 0, "", 0},
+        {"CEDB 1 5\n3 13:0:1 \n", false, 0, "", 0},
+        {"CEDB 1 5\n3 13:0:x\n", false, 0, "", 0},
+        {"CEDB 1 5\n3 13:10000:1\n", false, 0, "", 0},
+        {"CEDB 1 5\n5 13:0:1\n", false, 0, "", 0},
+        {"CEDB 1 5\n0 13:0:1\n", false, 0, "", 0},
+        {"CEDB 1 5\n3 13:0:1\n3 13:0:2\n", false, 0, "", 0},
+        {"CEDB 2 5\n", false, 0, "", 0},
+        {"CEDB 1\n", false, 0, "", 0},
+        {"CEDB 1 5 6\n", false, 0, "", 0},
+        {"CEDB 1 x\n", false, 0, "", 0},
+        {"", false, 0, "", 0},
     };
     const QString path = Temp.filePath(QStringLiteral("db.cedb"));
     for (const Case& c : cases) {
@@ -193,8 +193,9 @@ TEST_F(CeDeviceTest, RecordFileLinesLoadOrAreRefused)
         QString error;
         const bool loaded = TCeFolderBackend::LoadDatabase(path, &db, &error);
         EXPECT_EQ(loaded, c.loads) << c.text.toStdString();
-        if (!c.loads)
+        if (!c.loads) {
             EXPECT_TRUE(error.startsWith(QStringLiteral("Damaged"))) << c.text.toStdString();
+        }
         if (!loaded || !c.loads)
             continue;
         EXPECT_EQ(db.NextOid, 5u) << c.text.toStdString();
@@ -282,8 +283,9 @@ TEST_F(CeDeviceTest, DeletesKeepRecordsFoundByIdAndPlace)
             ids << Backend.WriteRecordProps(handle, 0, {Text(1, QStringLiteral("R%1").arg(n))});
         QList<CEOID> live = ids;
         for (const int n : c.deleted) {
-            if (c.readFirst)
+            if (c.readFirst) {
                 ASSERT_EQ(Backend.SeekDatabase(handle, quint32(live.indexOf(ids[n]))), ids[n]) << c.why;
+            }
             ASSERT_TRUE(Backend.DeleteRecord(handle, ids[n])) << c.why << " " << n;
             live.removeOne(ids[n]);
         }

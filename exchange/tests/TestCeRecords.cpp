@@ -72,8 +72,9 @@ TEST_F(CeRecordsTest, GettersByType)
         db.SetProps({c.p});
         EXPECT_EQ(db.PropInteger(0), c.integer) << c.why;
         EXPECT_EQ(db.PropSmallInt(0), c.small) << c.why;
-        if (c.p.Type() != CEVT_FILETIME)
+        if (c.p.Type() != CEVT_FILETIME) {
             EXPECT_EQ(db.PropText(0), QString::fromUtf8(c.text)) << c.why;
+        }
     }
     db.SetProps({Prop(CEVT_BLOB, 0, QByteArray("\x2A\0\0\0", 4))});
     EXPECT_EQ(db.PropBlockInt(0), 42);

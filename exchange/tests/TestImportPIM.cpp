@@ -88,8 +88,9 @@ TEST_F(ImportPIMTest, CancelDuringTheImportStopsIt)
     QList<int> heard;
     dialog.Progress = [&](int stored) {
         heard << stored;
-        if (stored == 3)
+        if (stored == 3) {
             EXPECT_FALSE(dialog.BtnCancelClick());
+        }
     };
     int stored = 0;
     dialog.ImportCalendar = [&](const QString&, QString*, const std::function<bool(int)>& progress) {

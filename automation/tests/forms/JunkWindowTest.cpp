@@ -180,10 +180,12 @@ TEST_F(JunkWindow, TheWordListButtonsOpenTheListsTheRulesRead)
         QFile file(expected);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.Opened;
         const QByteArray text = file.readAll();
-        if (!c.Desktop)
+        if (!c.Desktop) {
             EXPECT_TRUE(text.endsWith("new@example.org\r\n")) << text.toStdString();
-        if (c.Existing)
+        }
+        if (c.Existing) {
             EXPECT_TRUE(text.startsWith("#\"kept\r\nold@example.org\r\n")) << text.toStdString();
+        }
     }
 }
 

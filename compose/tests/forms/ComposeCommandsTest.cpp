@@ -181,7 +181,7 @@ TEST_F(ComposeCommands, AttachmentsDragOutUnlessALoadedPartIsSelected)
     auto* part = new TmsAttItem;
     part->SetFileName(QStringLiteral("loaded.png"));
     w.Model().AttachmentParts.Add(part);
-    w.Model().ListAttach.append({QStringLiteral("loaded.png"), part});
+    w.Model().ListAttach.append({QStringLiteral("loaded.png"), part, {}});
     w.RefreshAttachList();
     ASSERT_EQ(w.ListAttach->count(), 2);
     QWidget* view = w.ListAttach->viewport();
