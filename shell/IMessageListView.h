@@ -5,6 +5,8 @@
 #include "foundation/CScopedBinding.h"
 #include "shell/CViewSwitches.h"
 
+#include <QStringList>
+
 class TIndexItem;
 
 class IMessageListView {
@@ -12,6 +14,8 @@ public:
     virtual ~IMessageListView() = default;
     // Takes the frame's switches and shows only the rows they let through.
     virtual void FilterView(const TViewSwitches& switches) = 0;
+    // The accounts bar's "Alone" accounts (none: every account) narrow the list.
+    virtual void ChooseAccounts(const QStringList& accounts) = 0;
     // A restriction of the switches narrows the list (the sub-folders switch does not count).
     virtual bool IsFocusEnabled(const TViewSwitches& switches) const = 0;
     // The delay the list chose when it last filled itself from a folder (ms).

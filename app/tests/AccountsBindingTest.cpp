@@ -3,19 +3,31 @@
 // writes the accounts file; an "edit/account" link opens the editor alone.
 #include "app/tests/MailUiFrameTest.h"
 
+#include "FindWidget.h"
 #include "app/mail/CAccountsBindings.h"
+#include "app/tests/StoredMessages.h"
 #include "mail/model/CAccounts.h"
+#include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FAccounts.h"
 #include "mail/ui/forms/FAccountsService.h"
 #include "mail/ui/forms/FEditAccount.h"
+#include "mail/ui/forms/FMessageListPane.h"
 #include "shell/CInternalCommand.h"
 #include "shell/IAccountsService.h"
+#include "shell/IMailStore.h"
+#include "shell/forms/FAccBar.h"
+#include "shell/CAppBar.h"
+#include "shell/CPaneLayout.h"
+#include "shell/forms/FSidebar.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 #include "SorlaTestPaths.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
 
 namespace {
 
@@ -114,4 +126,62 @@ TEST_F(AccountsBindingTest, AnEditAccountLinkOpensTheEditorAndSaves)
         EXPECT_EQ(titles.size(), 1) << "no account of that name: nothing opens";
     });
     EXPECT_TRUE(AccountsFile().contains("Name=Feeds"));
+}
+
+TEST_F(AccountsBindingTest, AloneInTheAccountsBarShowsOnlyThatAccountsMessages)
+{
+    RunWithAccounts([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        StoreMessageText(*in, "From: a@example.org\r\nX-Account: Home POP\r\nSubject: Home\r\n\r\nA\r\n");
+        StoreMessageText(*in, "From: b@example.org\r\nX-Account: Work IMAP\r\nSubject: Work\r\n\r\nB\r\n");
+        StoreMessageText(*in, "From: c@example.org\r\nSubject: Nobody's\r\n\r\nC\r\n");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        auto* bar = FindWidget<TFrmAccBar>(frame);
+        ASSERT_TRUE(pane && bar);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 3; }));
+        // The "Accounts" section opened in its side bar, as a click on its header does.
+        TFrmSidebar* side = frame.GetSidebarForSection(ssAccounts);
+        ASSERT_NE(side, nullptr);
+        side->EnsureSectionVisible(ssAccounts);
+        side->Bar().ExpandSection(ssAccounts);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return bar->AccountTree->isVisible(); }));
+        const auto shownSubjects = [&] {
+            QStringList subjects;
+            QAbstractItemModel* model = pane->View()->model();
+            for (int r = 0; r < model->rowCount(); ++r)
+                for (int c = 0; c < model->columnCount(); ++c)
+                    if (const QString text = model->index(r, c).data().toString();
+                        text == u"Home" || text == u"Work" || text == u"Nobody's")
+                        subjects << text;
+            subjects.sort();
+            return subjects;
+        };
+        // A release over the account's "Alone" button, as the user clicks it.
+        const auto clickAlone = [&](const char* name) {
+            TtwAccount* account = main.Accounts()->FindAccount(QLatin1String(name));
+            ASSERT_TRUE(account && account->BarNode);
+            QTreeWidget* tree = bar->AccountTree;
+            const QRect row = tree->visualItemRect(static_cast<QTreeWidgetItem*>(account->BarNode));
+            tree->viewport()->repaint(); // the buttons sit at the painted width
+            ASSERT_GT(bar->PaintedRowWidth, 0);
+            const int x = bar->PaintedRowWidth - bar->ButtonWidth - 4 - bar->ButtonWidth / 2;
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(x, row.center().y()));
+        };
+
+        clickAlone("Home POP");
+        EXPECT_TRUE(main.Accounts()->FindAccount(QStringLiteral("Home POP"))->ViewFilter);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return pane->List().VisibleCount() == 1; })) << pane->List().VisibleCount();
+        EXPECT_EQ(shownSubjects(), QStringList({"Home"}));
+        clickAlone("Work IMAP");
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return pane->List().VisibleCount() == 2; })) << pane->List().VisibleCount();
+        EXPECT_EQ(shownSubjects(), QStringList({"Home", "Work"}));
+        clickAlone("Home POP");
+        clickAlone("Work IMAP");
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return pane->List().VisibleCount() == 3; }))
+            << "no account alone: every message again";
+        EXPECT_EQ(shownSubjects(), QStringList({"Home", "Nobody's", "Work"}));
+    });
 }

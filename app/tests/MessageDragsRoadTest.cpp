@@ -13,7 +13,11 @@
 #include "shell/CInternalCommand.h"
 #include "shell/CMessageDrops.h"
 #include "shell/IMailStore.h"
+#include "shell/CAppBar.h"
+#include "shell/CPaneLayout.h"
 #include "shell/forms/FAppTabs.h"
+#include "shell/forms/FShortcuts.h"
+#include "shell/forms/FSidebar.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QApplication>
@@ -101,5 +105,46 @@ TEST_F(MessageDragsRoad, RowsDroppedOnATabAreCopiedWithCtrlAndOnTheFolderTreeMov
         ASSERT_TRUE(DropAt(tree->viewport(), tree->visualItemRect(row).center(), *data, {}));
         EXPECT_EQ(Subjects(work), QStringList({dragged, dragged})) << "the tree's folder takes the row";
         EXPECT_EQ(Subjects(in).size(), 1) << "without Ctrl the message moved";
+    });
+}
+
+TEST_F(MessageDragsRoad, RowsDroppedOnTheShortcutOfTheShownFolderAreRefused)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        IMailStore& store = *main.MailStore();
+        TtwMailbox* in = store.FindMailbox(QStringLiteral("In"));
+        TtwMailbox* work = store.CreateMailbox(QStringLiteral("Work"));
+        ASSERT_TRUE(in && work);
+        StoreMessageText(*in, "From: ann@example.org\r\nSubject: Lunch\r\n\r\nAt noon\r\n");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        auto* list = FindWidget<TMessageListPane>(frame);
+        auto* shortcuts = FindWidget<TFrmShortcuts>(frame);
+        ASSERT_TRUE(list && shortcuts);
+        QTreeView* view = list->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return view->model()->rowCount() == 1; }));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+        std::unique_ptr<QMimeData> data(list->RowsDragData());
+        ASSERT_NE(data, nullptr);
+
+        shortcuts->SetMailboxList(QStringLiteral(":12,In,Work"));
+        TFrmSidebar* side = frame.GetSidebarForSection(ssShortcuts);
+        ASSERT_NE(side, nullptr);
+        side->EnsureSectionVisible(ssShortcuts);
+        side->Bar().ExpandSection(ssShortcuts);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return shortcuts->Tree->isVisible(); }));
+        const auto rowOf = [&](const TtwMailbox* folder) {
+            for (int i = 0; i < shortcuts->Tree->topLevelItemCount(); ++i)
+                if (QTreeWidgetItem* row = shortcuts->Tree->topLevelItem(i); shortcuts->FolderOf(row) == folder)
+                    return shortcuts->Tree->visualItemRect(row).center();
+            ADD_FAILURE() << "no shortcut row";
+            return QPoint();
+        };
+        QWidget* rows = shortcuts->Tree->viewport();
+        EXPECT_FALSE(DropAt(rows, rowOf(in), *data, {})) << "the list shows In: its shortcut takes no rows";
+        EXPECT_EQ(Subjects(in), QStringList({"Lunch"}));
+        ASSERT_TRUE(DropAt(rows, rowOf(work), *data, {}));
+        EXPECT_EQ(Subjects(work), QStringList({"Lunch"}));
+        EXPECT_TRUE(Subjects(in).isEmpty());
     });
 }

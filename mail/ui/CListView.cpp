@@ -24,6 +24,12 @@ void TListView::FilterView(const TViewSwitches& switches)
     FList.FilterView(true);
 }
 
+void TListView::ChooseAccounts(const QStringList& accounts)
+{
+    FList.View.ChosenAccounts = accounts;
+    FList.FilterView(true);
+}
+
 bool TListView::IsFocusEnabled(const TViewSwitches& switches) const
 {
     // The list's own rule over the given switches; its shown switches stay.

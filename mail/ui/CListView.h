@@ -11,6 +11,7 @@ public:
     explicit TListView(TFrmIndex& list) : FList(list) {}
 
     void FilterView(const TViewSwitches& switches) override;
+    void ChooseAccounts(const QStringList& accounts) override;
     bool IsFocusEnabled(const TViewSwitches& switches) const override;
     int RefreshInterval() const override;
     bool ContainsItem(const TIndexItem* item) const override;

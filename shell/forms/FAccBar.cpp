@@ -4,6 +4,7 @@
 #include "shell/CAccountBarRows.h"
 #include "shell/CSkin.h"
 #include "shell/ICommandTargets.h"
+#include "shell/IMessageListView.h"
 #include "shell/forms/FtwDrawing.h"
 
 #include <QHeaderView>
@@ -56,6 +57,15 @@ TFrmAccBar::TFrmAccBar(const TSkin& skin, QWidget* parent) : QWidget(parent), FS
     OnCheckAccount = [](const QString& name) {
         if (ICommandTargets* targets = CommandTargets())
             targets->CheckMail(name);
+    };
+    // The list shows only the accounts marked "Alone"; none marked, every one.
+    OnViewFilterChanged = [this] {
+        QStringList chosen;
+        for (int i = 0; FAccounts && i < FAccounts->Count(); ++i)
+            if (const TtwAccount* account = FAccounts->Items(i); account->ViewFilter && !account->Removed)
+                chosen << account->Name;
+        if (IMessageListView* list = MessageListView())
+            list->ChooseAccounts(chosen);
     };
     OnEditAccount = [](const QString& name) {
         if (ICommandTargets* targets = CommandTargets())

@@ -6,6 +6,7 @@
 #include "shell/FMain.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IMailStore.h"
+#include "shell/IUiServices.h"
 #include "shell/forms/FHtmlRows.h"
 #include "shell/forms/FMessageDrops.h"
 
@@ -54,6 +55,7 @@ TFrmShortcuts::TFrmShortcuts(TFrmMain& main, QWidget* parent) : QWidget(parent),
         return store ? store->FindMailbox(path) : nullptr;
     };
     GetSystemMailbox = [this](int kind) { return FMain.GetSystemMailbox(kind); };
+    ListedFolder = [this] { return FMain.Ui().ShownMailbox(); };
     OnOpenFolder = [](TtwMailbox* folder) {
         if (ICommandTargets* targets = CommandTargets())
             targets->OpenMailboxByName(folder->GetPath(false));

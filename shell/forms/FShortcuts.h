@@ -37,7 +37,7 @@ public:
     // the message list shows and that takes them or says why not.
     bool TreeDragOver(const QMimeData* data, const QPoint& pos) const;
     void TreeDragDrop(const QMimeData* data, const QPoint& pos, bool ctrl);
-    // The folder the message list shows; the list window binds it.
+    // The folder the message list shows.
     std::function<TtwMailbox*()> ListedFolder;
     // The row under the pointer decides.
     void PopupPopup(const QPoint& pos);

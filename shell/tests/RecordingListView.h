@@ -11,8 +11,10 @@ public:
     QList<const TIndexItem*> Items;
     QList<TIndexItem*> Shown;
     int Interval = 250;
+    QList<QStringList> Chosen;
 
     void FilterView(const TViewSwitches& switches) override { Filtered << switches; }
+    void ChooseAccounts(const QStringList& accounts) override { Chosen << accounts; }
     bool IsFocusEnabled(const TViewSwitches& s) const override
     {
         return s.AllUnread || s.WithAttachments || s.Mark != 0 || s.Period != 0;
