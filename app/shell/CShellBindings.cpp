@@ -9,10 +9,12 @@
 #include "shell/CProgramServices.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
+#include "shell/forms/FUpdateWindows.h"
 
 struct TShellBindings::TBound {
-    explicit TBound(TFrmMain& main)
-        : Variables(main), Sources(&Variables), StoreHost(&main.StoreHost()), TreeHost(&main.StoreHost())
+    TBound(TFrmMain& main, TDesktopProgramServices& program)
+        : Variables(main), Sources(&Variables), StoreHost(&main.StoreHost()), TreeHost(&main.StoreHost()),
+          UpdateWindows(program.WebFileInfo())
     {
     }
 
@@ -20,6 +22,8 @@ struct TShellBindings::TBound {
     TScopedBinding<SetVariableSources> Sources;
     TScopedBinding<SetMailStoreHost> StoreHost;
     TScopedBinding<SetMailTreeHost> TreeHost;
+    // The update check's wait and read-me windows.
+    TUpdateWindows UpdateWindows;
 };
 
 TShellBindings::TShellBindings() : FProgram(std::make_unique<TDesktopProgramServices>()) {}
@@ -38,5 +42,5 @@ void TShellBindings::Bind(TFrmMain* main)
 {
     FBound.reset();
     if (main)
-        FBound = std::make_unique<TBound>(*main);
+        FBound = std::make_unique<TBound>(*main, *FProgram);
 }

@@ -1,6 +1,7 @@
 // The shell's own unit: the controller as the host the mail store, its folder
 // trees and the message variables ask, and the program's services of the
-// desktop (single instance, restart, registration, update check).
+// desktop (single instance, restart, registration, update check, with the
+// check's wait and read-me windows).
 #pragma once
 #include "app/IBindingUnit.h"
 
