@@ -7,8 +7,9 @@
 // dialog each wait on their own, the user typing on meanwhile, and go on when
 // the store answers; so do View Mail on Server and a send through the
 // program's own server, an account's password kept before the data folder
-// had its id still found, and the online folder's login. The road runs this binary again inside its own session
-// bus with a store that answers as told.
+// had its id still found, the online folder's login and a news post from an
+// account with a login. The road runs this binary again
+// inside its own session bus with a store that answers as told.
 #include "PeerMaildir.h"
 #include "WholeProgramTest.h"
 
@@ -35,6 +36,7 @@
 #include "mail/ui/forms/FAccountsService.h"
 #include "mail/ui/forms/FEditAccount.h"
 #include "mail/transport/COnlineThread.h"
+#include "mail/transport/CmsNNTPClient.h"
 #include "mail/transport/FRemote.h"
 #include "mail/ui/CMailController.h"
 #include "mail/transport/forms/FRemoteForm.h"
@@ -95,9 +97,10 @@ void TypeNewMessage(TComposeBindings& compose, TFrmApp& frame, const QString& su
 {
     frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    const qsizetype open = compose.Composers().size();
     QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
-    ASSERT_EQ(compose.Composers().size(), 1);
-    written = compose.Composers().first();
+    ASSERT_EQ(compose.Composers().size(), open + 1);
+    written = compose.Composers().last();
     ASSERT_TRUE(QTest::qWaitForWindowActive(written));
     QTest::keyClicks(written->MemoTo, QStringLiteral("bob@example.org"));
     QTest::keyClick(written->MemoTo, Qt::Key_Tab);
@@ -141,6 +144,31 @@ void PutOnServer(const TPeerMaildir& server, const char* fileName, const char* s
     server.Put(QString::fromLatin1(fileName) + QStringLiteral(".M1P1.keyring"),
                QByteArray("From: sender@example.org\r\nTo: sorla@example.org\r\nSubject: ") + subject
                    + "\r\nMessage-ID: <" + id + ">\r\nDate: Mon, 2 Mar 2026 09:00:00 +0000\r\n\r\nbody\r\n");
+}
+
+QString NewsServer()
+{
+    return QStringLiteral("127.0.0.1:%1").arg(TPeers::Instance().Nntp().Port(QStringLiteral("nntp")));
+}
+
+// The news peer's group: its newest article's number, and that article.
+QByteArray NewestArticle(qint64* last)
+{
+    TmsNNTPClient reader;
+    reader.SetHost(NewsServer());
+    reader.Connect();
+    reader.SetNewsgroup(QStringLiteral("sorla.test"));
+    *last = reader.GroupCount ? reader.GroupLast : 0;
+    const QByteArray article = *last ? reader.Article(*last) : QByteArray();
+    reader.Quit();
+    return article;
+}
+
+qint64 NewestArticleNumber()
+{
+    qint64 last = 0;
+    NewestArticle(&last);
+    return last;
 }
 
 // Whether a store read ever waited on the main thread. A read that waits
@@ -217,6 +245,13 @@ TEST(KeyringHeldRoad, TheOnlineFolderLogsInOnceTheStoreAnswers)
     if (InChild())
         GTEST_SKIP() << "the child runs the program";
     RunChild({"accept@0", "accept@release"}, "TheOnlineFolderWaitsOnItsOwnForTheUnlock");
+}
+
+TEST(KeyringHeldRoad, ANewsPostWaitsOffTheWindowsForTheUnlock)
+{
+    if (InChild())
+        GTEST_SKIP() << "the child runs the program";
+    RunChild({"accept@0", "accept@release"}, "ANewsPostWaitsOnItsOwnForTheUnlock");
 }
 
 TEST_F(KeyringHeldChild, TheFrameTheAccountsDialogAndASendComeWhileTheStoreWaits)
@@ -528,6 +563,76 @@ TEST_F(KeyringHeldChild, TheOnlineFolderWaitsOnItsOwnForTheUnlock)
         EXPECT_TRUE(FormsTest::WaitFor([&] { return LiveMessages(root) == 1; }, 60000))
             << main.ProgressLog.join(u'\n').toStdString();
         EXPECT_EQ(account->POPPass, QString::fromLatin1(kPeerPassword));
+        EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
+        EXPECT_FALSE(watch.Waited);
+        w->close();
+    });
+}
+
+TEST_F(KeyringHeldChild, ANewsPostWaitsOnItsOwnForTheUnlock)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
+    // A post that still read the store on the main thread would hold every
+    // window here until the store gave up, then post without its password.
+    Keyring::SetWait(30000);
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
+        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
+        account->Protocol = apNNTP;
+        account->POPServer = NewsServer();
+        account->Email = QStringLiteral("home@example.org");
+        account->Modified = true;
+        ASSERT_TRUE(main.Accounts()->SaveAccounts());
+        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
+    });
+    ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
+    EXPECT_EQ(TIniFile32(Data + QStringLiteral("accounts.ini")).ReadString("Home", "POPPass", "<none>"), "");
+    LockStore();
+    const qint64 before = NewestArticleNumber();
+
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        TMainThreadReadWatch watch;
+        auto* compose = Unit<TComposeBindings>();
+        ASSERT_NE(compose, nullptr);
+        // An article from the account that logs in with the stored password:
+        // the post asks the store, which shows its unlock prompt and holds it.
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(compose->Composers().size(), 1);
+        QPointer<TFrmCompose> post = compose->Composers().first();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(post));
+        QTest::keyClicks(post->EditGroup, QStringLiteral("sorla.test"));
+        ASSERT_EQ(post->Model().EditMode, 1) << "a newsgroup: news";
+        post->EditSubject->setFocus();
+        QTest::keyClicks(post->EditSubject, QStringLiteral("Posted behind the unlock"));
+        post->Body->setFocus();
+        QTest::keyClicks(post->Body, QStringLiteral("Waits for the store, not the window."));
+        QTest::keyClick(post->Body, Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
+            << PromptLog().toStdString() << main.ProgressLog.join(u'\n').toStdString();
+
+        // Meanwhile the user writes a message, every key where it was typed.
+        QPointer<TFrmCompose> w;
+        ASSERT_NO_FATAL_FAILURE(TypeNewMessage(*compose, frame, QStringLiteral("While it posts"),
+                                               QStringLiteral("Typed meanwhile."), w));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(QApplication::activeWindow(), w.data());
+        EXPECT_EQ(w->EditSubject->text(), QStringLiteral("While it posts"));
+        EXPECT_FALSE(post.isNull()) << "the post waits for the store";
+        EXPECT_EQ(NewestArticleNumber(), before);
+        EXPECT_FALSE(PromptLog().endsWith("answered\n"));
+
+        // The answer lets the post go on.
+        ReleasePrompt();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return post.isNull(); }, 60000))
+            << main.ProgressLog.join(u'\n').toStdString();
+        qint64 last = 0;
+        const QByteArray article = NewestArticle(&last);
+        EXPECT_EQ(last, before + 1) << main.ProgressLog.join(u'\n').toStdString();
+        EXPECT_TRUE(article.contains(" Posted behind the unlock\r\n")) << article.toStdString();
+        EXPECT_TRUE(article.contains("Waits for the store, not the window.")) << article.toStdString();
         EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
         EXPECT_FALSE(watch.Waited);
         w->close();

@@ -50,6 +50,13 @@ void TPostArticle::DoPost()
 {
     if (!Open(QStringLiteral("Posting article on "), [this] { GetAccountInfo(); }))
         return;
+    // The password goes only with a user name. The store may hold it behind
+    // an unlock prompt: the post waits for it here, not on the main thread.
+    if (!FAccount->POPUser.isEmpty() &&
+        !FAccount->AwaitSecret(TtwAccount::TSecret::Incoming, *this, FStop.get())) {
+        FCanceled = true;
+        return;
+    }
     // Message content names the server only when no password would go there.
     if (FServer.isEmpty() && FAccount->POPUser.isEmpty() && FAccount->POPPass.isEmpty())
         FServer = GetHeaderField(FMessage->Headers, QStringLiteral("X-NNTP")).trimmed();
@@ -86,9 +93,6 @@ void TPostArticle::GetAccountInfo()
         FServer = FAccount->POPServer.trimmed();
     if (!FAccount->SentMailbox.trimmed().isEmpty())
         FSentName = FAccount->SentMailbox;
-    // The password goes only with a user name.
-    if (!FAccount->POPUser.isEmpty())
-        FAccount->ReadSecret(TtwAccount::TSecret::Incoming);
 }
 
 bool TPostArticle::Login()
