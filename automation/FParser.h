@@ -339,6 +339,9 @@ private:
     void ReadRecipients(const QByteArrayList& tokens, int which);
     QStringList ListChoices(TListKind kind, const QString& defaultText) const;
     void ShowDialogPage(const QString& caption, const QStringList& page, const QStringList& checkBoxes);
+    // The run account's server password from the secret store, events served
+    // meanwhile; false when Escape or a stop came first.
+    bool AwaitServerPassword();
 
     IScriptHost& FHost;
     // The tokens of the lines run so far.

@@ -7,6 +7,9 @@
 #include "mail/model/CAccountPasswordKeys.h"
 #include "mail/model/CAccounts.h"
 
+#include <QEventLoop>
+#include <QPointer>
+
 using namespace ScriptArgs;
 
 namespace {
@@ -86,11 +89,39 @@ void TFrmParser::ReadAccount(const QByteArrayList& tokens, int&)
 
 void TFrmParser::ReadPassword(const QByteArrayList& tokens, int&)
 {
-    ReadAccountText(tokens, "ReadPassword",
-                    [](const TtwAccount& a) {
-                        a.ReadSecret(TtwAccount::TSecret::Incoming);
-                        return ScrambledForScript(a.POPPass, AccountPasswordKeys::kServer);
-                    });
+    NeedCount(tokens, 1, "ReadPassword needs 1 parameter");
+    const int v = Target(tokens, '$', "Parameter for ReadPassword has to be a string variable ($var)");
+    // Escape or a stop during the wait ends the run; the variable stays.
+    if (RunAccount && !AwaitServerPassword())
+        return;
+    Variables.VarValues[v] =
+        RunAccount ? ScrambledForScript(RunAccount->POPPass, AccountPasswordKeys::kServer).toUtf8() : QByteArray();
+}
+
+// The store may hold the password behind an unlock prompt: the run waits for
+// its answer as for a send, the windows answering and Escape ending the wait.
+bool TFrmParser::AwaitServerPassword()
+{
+    QEventLoop loop;
+    auto heard = std::make_shared<bool>(false);
+    // The answer may come after a stopped wait has left.
+    const std::shared_ptr<TSecretAnswer> answer = RunAccount->AskSecret(
+        TtwAccount::TSecret::Incoming, [heard, wake = QPointer<QEventLoop>(&loop)](const TSecretAnswer&) {
+            *heard = true;
+            if (wake)
+                wake->quit();
+        });
+    if (!answer)
+        return true;
+    while (!*heard) {
+        if (EscapePressed || StopRequested)
+            return false;
+        FWaitLoop = &loop;
+        loop.exec();
+        FWaitLoop = nullptr;
+    }
+    RunAccount->TakeSecret(TtwAccount::TSecret::Incoming, *answer);
+    return true;
 }
 
 void TFrmParser::SetPassword(const QByteArrayList& tokens, int&)
