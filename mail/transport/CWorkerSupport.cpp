@@ -1,5 +1,6 @@
 #include "mail/transport/CWorkerSupport.h"
 
+#include "foundation/CMainThreadQueue.h"
 #include "mail/model/CmsLibraryErrors.h"
 #include "mail/transport/CmsErrors.h"
 #include "shell/INetworkHost.h"
@@ -45,10 +46,10 @@ QString LogDateTime()
 
 void ReportRefusedCertificate(const QString& account, const EmsCertificateError& error)
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [account, fingerprint = error.Fingerprint(), reason = error.Reason()] {
-            NetworkHost().CertificateRefused(account, fingerprint, reason);
-        },
-        Qt::QueuedConnection);
+    // Through the workers' own queue: the hand-over of the texts is then
+    // ordered as every other call a worker posts.
+    QueueOnMainThread(QCoreApplication::instance(),
+                      [account, fingerprint = error.Fingerprint(), reason = error.Reason()] {
+                          NetworkHost().CertificateRefused(account, fingerprint, reason);
+                      });
 }

@@ -8,6 +8,7 @@
 #include "IMAPTrace.h"
 #include "XCoder.h"
 
+#include "foundation/CMainThreadQueue.h"
 #include "foundation/IUiPrompts.h"
 #include "mail/transport/CmsTlsMode.h"
 
@@ -106,10 +107,10 @@ bool TnimIMAP::Connect()
         // Lines reach OnTrace on the main thread, in order.
         FTrace->OnLine = [this, alive, generation](bool client, const QByteArray& line) {
             QString text = QString::fromUtf8(line);
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [this, alive, generation, text, client] {
+            QueueOnMainThread(QCoreApplication::instance(), [this, alive, generation, text, client] {
                 if (alive.lock() && FGeneration == generation)
                     TraceLine(text, client);
-            }, Qt::QueuedConnection);
+            });
         };
     }
     FThread = std::make_unique<TIMAPThread>(this, FAlive, FGeneration, FModel, FTrace);
