@@ -375,6 +375,12 @@ void QueueOnMainThread(QObject* context, std::function<void()> fn)
     PostToMainThread(std::move(fn), context);
 }
 
+int TWorkerThread::WaitingCalls()
+{
+    std::lock_guard guard(gWaitersLock);
+    return int(gWaiters.size());
+}
+
 bool TWorkerThread::ServingCall()
 {
     return gServedCalls > 0;

@@ -83,6 +83,11 @@ public:
     static bool ServingCall();
     static void AfterServedCalls(QObject* context, std::function<void()> fn);
 
+    // How many workers wait in Synchronize for the main thread now; one
+    // counted here stays until its call is served or it is canceled (tests
+    // wait for this state).
+    static int WaitingCalls();
+
 protected:
     void run() override = 0;
 

@@ -3,12 +3,14 @@
 #include "IMAPPeers.h"
 #include "IMAPTestSupport.h"
 
+#include "foundation/CWorkerThread.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
 #include "mail/transport/IMAPSession.h"
 #include "mail/transport/IMAP_Cmp.h"
 #include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QJsonArray>
@@ -157,7 +159,10 @@ TEST(IMAPComponent, DestroyedWhileTheReaderWaitsInTheHandshake)
     ASSERT_TRUE(TestWait::WaitFor([&] { return log.contains(QStringLiteral("completed 20 0")); }, TestWait::kPeerMs));
     imap->FetchMessage(0, -1);
     // No events served: the reader reaches the handshake and waits there.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const QDeadlineTimer guard(TestGuard(30000));
+    while (TWorkerThread::WaitingCalls() == 0 && !guard.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_GT(TWorkerThread::WaitingCalls(), 0) << "the reader never waited in the handshake";
     QElapsedTimer clock;
     clock.start();
     imap.reset();
