@@ -191,8 +191,6 @@ void TvdResourceHeader::Assign(const TvdCollectionItem& source)
 void TvdResourceHeader::Invalidate()
 {
     TvdResourceHeaders& headers = Headers();
-    if (headers.DrawHeader)
-        headers.DrawHeader(*this);
     if (headers.HeaderGrid)
         headers.HeaderGrid->Repaint();
     else if (headers.Resource())
@@ -253,8 +251,6 @@ void TvdResourceHeaders::RefreshHeaders()
         ArrangeWidths();
     if (AutoTop)
         ArrangeTops();
-    if (DrawHeaders)
-        DrawHeaders(*this);
 }
 
 void TvdResourceHeaders::ArrangeTops()

@@ -135,11 +135,8 @@ public:
     bool AutoTop = true;
     bool AutoWidth = true;
     QRect HeaderArea;
+    // Repainted when a header changes; the grid paints the header rows itself.
     IvdResourceGrid* HeaderGrid = nullptr;
-    // Draws every header and the area frame; set by the forms side with a canvas.
-    std::function<void(TvdResourceHeaders&)> DrawHeaders;
-    // Draws one header at once.
-    std::function<void(TvdResourceHeader&)> DrawHeader;
 
 private:
     TvdResource* FResource;
