@@ -138,6 +138,8 @@ void TMainFormModel::ReadSorlaFolders(const QString& folder, const QString& sett
     if (file.isEmpty() || !QFileInfo(folder + file).isFile())
         return;
     SorlaIni = std::make_unique<TIniFile32>(folder + file);
+    // Saved when it is closed at exit: a book list that could not be written is said in the log.
+    SorlaIni->OnSaveError = [this](const QString& fileName, const QString& error) { NoteSaveError(fileName, error); };
     const QString program = QStringLiteral("Program");
     MailFolder = SorlaFolder(folder, SorlaIni->ReadString(program, QStringLiteral("MailPath"), {}), QStringLiteral("Mail/"));
     AddressFolder
@@ -166,8 +168,19 @@ void TMainFormModel::SaveIni()
         ini.WriteString(QStringLiteral("Outlook"), QStringLiteral("DataFiles"), ListToIniCommaText(DataFiles));
     }
     QDir().mkpath(ConfigFolder);
-    ini.UpdateFile();
+    if (QString error; !ini.UpdateFile(&error)) {
+        NoteSaveError(ini.FileName(), error);
+        return;
+    }
     QFile::setPermissions(ini.FileName(), kPrivateFile);
+}
+
+// Said at exit, when no window is left: in the log and on the error output.
+void TMainFormModel::NoteSaveError(const QString& fileName, const QString& error)
+{
+    const QString line = QStringLiteral("Could not save %1: %2").arg(QDir::toNativeSeparators(fileName), error);
+    Log += line + QStringLiteral("\r\n");
+    qWarning("%s", qPrintable(line));
 }
 
 void TMainFormModel::ProcessRunParameters(const QStringList& arguments)
@@ -392,8 +405,8 @@ bool TMainFormModel::SorlaRunning() const
 void TMainFormModel::Destroy()
 {
     SaveIni();
-    if (SorlaIni)
-        SorlaIni->UpdateFile();
+    // Closing the main program's settings file saves the appended book list.
+    SorlaIni.reset();
     if (Log.isEmpty())
         return;
     // The log is read and written back whole, as it always was.

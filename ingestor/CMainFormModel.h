@@ -47,8 +47,10 @@ public:
     bool AddDataFile(const QString& file, QString* error);
     void StartImport();
     void RegisterNewBooks();
+    void NoteSaveError(const QString& fileName, const QString& error);
     void ImportAgain();
-    // Shut-down: settings, Sorla's book list, the log.
+    // Shut-down: settings, Sorla's book list, the log; a file that could not
+    // be saved is named in the log and on the error output.
     void Destroy();
 
     void SetNameFormatList();

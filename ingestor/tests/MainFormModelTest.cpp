@@ -228,6 +228,34 @@ TEST_F(MainFormModelTest, ImportRegistersNewBooksInSorla)
     EXPECT_TRUE(log.readAll().contains("Added addressbook"));
 }
 
+TEST_F(MainFormModelTest, ABookListThatCannotBeSavedAtExitIsNamedInTheLog)
+{
+    InstallSorla();
+    auto store = Source.AddStore(QStringLiteral("Personal Folders"));
+    auto contacts = TFakeOutlookSource::AddFolder(*store, QStringLiteral("Contacts"), QStringLiteral("IPM.Contact"), 2);
+    auto work = TFakeOutlookSource::AddFolder(*contacts, QStringLiteral("Work"), QStringLiteral("IPM.Contact"), 2);
+    work->Items << MakeContactItem(QStringLiteral("Bob"), QStringLiteral("Ray"), QStringLiteral("bob@example.org"));
+    Source.Defaults[olFolderContacts] = contacts;
+    auto model = Model();
+    model->Create({QStringLiteral("ingestor"), QStringLiteral("/outlookfile"), QStringLiteral("a.pst")});
+    model->ImportMail = false;
+    model->ContactsSubFolders = true;
+    model->NameFormatPosition = 1;
+    model->ContactsTarget = Path(QStringLiteral("sorla/Address/My Book.ini"));
+    model->StartImport();
+    ASSERT_TRUE(model->Log.contains(QStringLiteral("Added addressbook My Book - Work to TavoMail.")))
+        << model->Log.toStdString();
+    // Sorla's folder gone by the exit: its settings file cannot be written.
+    ASSERT_TRUE(QDir().rename(Path(QStringLiteral("sorla")), Path(QStringLiteral("sorla-moved"))));
+    model->Destroy();
+    QFile log(Path(QStringLiteral("state/ingestor.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Could not save ") + Path(QStringLiteral("sorla/sorla.ini")) + u':'))
+        << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("sorla")))) << "nothing is made in its place";
+}
+
 TEST_F(MainFormModelTest, BooksOutsideSorlasFolderAreNotRegistered)
 {
     InstallSorla();
