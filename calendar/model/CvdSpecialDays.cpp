@@ -2,11 +2,9 @@
 
 #include "foundation/CCodePages.h"
 #include "foundation/CIniFile32.h"
-#include "foundation/CReplaceFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -43,40 +41,6 @@ QString ObjectText(const QStringList& lines, const QString& group, const QString
     return text.join(QLatin1String("\r\n"));
 }
 
-// The special days alone, to tell whether they changed since the load.
-QString DaysText(const TvdSpecialDays& component)
-{
-    QStringList lines = ComponentToText(component).split(QLatin1String("\r\n"));
-    lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("  ActiveGroup = ")); });
-    return lines.mid(1).join(u'\n');
-}
-
-// Writes through a fresh settings file and puts its bytes over fileName:
-// used when the old file could not be read at all.
-bool WriteFresh(const QString& fileName, const std::function<void(TIniFile32&)>& fill, QString* error)
-{
-    QTemporaryDir folder;
-    if (!folder.isValid()) {
-        if (error)
-            *error = folder.errorString();
-        return false;
-    }
-    const QString scratch = folder.filePath(QStringLiteral("SpecialDays.spd"));
-    {
-        TIniFile32 ini(scratch);
-        fill(ini);
-        if (!ini.UpdateFile(error))
-            return false;
-    }
-    QFile file(scratch);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return ReplaceFile(fileName, file.readAll(), error);
-}
-
 } // namespace
 
 void TvdSpecialDayGroups::Delete(int index)
@@ -88,7 +52,6 @@ void TvdSpecialDayGroups::Delete(int index)
 TvdSpecialDays::TvdSpecialDays()
     : FileName(QCoreApplication::applicationDirPath() + QStringLiteral("/SpecialDays.spd"))
 {
-    FTextAtLoad = DaysText(*this);
 }
 
 void TvdSpecialDays::SetAutoLoad(bool value)
@@ -118,14 +81,11 @@ bool TvdSpecialDays::LoadSpecialDays(const QString& fileName, const QString& gro
         return true;
     const TIniFile32 ini(file);
     if (ini.LoadFailed()) {
-        FUnreadFile = file;
-        FTextAtLoad = DaysText(*this);
         qWarning("Special days: \"%s\" could not be read: %s", qPrintable(file), qPrintable(ini.LoadError()));
         if (error)
             *error = ini.LoadError();
         return false;
     }
-    FUnreadFile.clear();
     ActiveGroup = group.isEmpty() ? ini.ReadString(kActive, kValue, QString()) : group;
     if (ActiveGroup.isEmpty())
         return true;
@@ -141,60 +101,12 @@ bool TvdSpecialDays::LoadSpecialDays(const QString& fileName, const QString& gro
     QString reason;
     const std::unique_ptr<TvdSpecialDays> read = TextToComponent(text, &reason);
     if (!read) {
-        FUnreadGroup = ActiveGroup;
-        FTextAtLoad = DaysText(*this);
         qWarning("Special days: group \"%s\" of \"%s\" does not read (%s); it is kept as it is",
                  qPrintable(ActiveGroup), qPrintable(file), qPrintable(reason));
         if (error)
             *error = reason;
         return false;
     }
-    FUnreadGroup.clear();
     FSpecialDays.Assign(read->SpecialDays());
-    FTextAtLoad = DaysText(*this);
     return true;
-}
-
-bool TvdSpecialDays::SaveSpecialDays(const QString& fileName, const QString& group, QString* error)
-{
-    const QString file = fileName.isEmpty() ? FileName : fileName;
-    if (file.isEmpty())
-        return true;
-    if (!group.isEmpty())
-        ActiveGroup = group;
-    if (ActiveGroup.isEmpty())
-        ActiveGroup = QStringLiteral("Default Group");
-    const bool unchanged = DaysText(*this) == FTextAtLoad;
-    if (unchanged && FUnreadFile == file) {
-        if (error)
-            *error = QStringLiteral("\"%1\" could not be read, so it is not saved over").arg(file);
-        return false;
-    }
-    const bool keepGroup = unchanged && !FUnreadGroup.isEmpty()
-        && FUnreadGroup.compare(ActiveGroup, Qt::CaseInsensitive) == 0;
-    const QString objectText = ComponentToText(*this);
-    auto fill = [&](TIniFile32& ini) {
-        if (!keepGroup)
-            ini.EraseSection(ActiveGroup);
-        ini.WriteString(kActive, kValue, ActiveGroup);
-        if (!keepGroup)
-            ini.WriteString(ActiveGroup, kObjectKey, objectText);
-    };
-    bool saved;
-    {
-        TIniFile32 ini(file);
-        if (ini.LoadFailed()) {
-            saved = WriteFresh(file, fill, error);
-        } else {
-            fill(ini);
-            saved = ini.UpdateFile(error);
-        }
-    }
-    if (saved) {
-        FUnreadFile.clear();
-        if (!keepGroup)
-            FUnreadGroup.clear();
-        FTextAtLoad = DaysText(*this);
-    }
-    return saved;
 }

@@ -1,6 +1,7 @@
 // The special-days component: the special days of the active group, and the
 // groups of "SpecialDays.spd", one section each holding the component's
-// object text over several raw lines.
+// object text over several raw lines. It reads the file and never writes it:
+// no window of the program makes the component or edits its days.
 #pragma once
 #include "calendar/model/CvdSpecialDay.h"
 
@@ -34,18 +35,11 @@ public:
     // reason when the file or the group's text could not be read.
     virtual bool LoadSpecialDays(const QString& fileName = QString(), const QString& group = QString(),
                                  QString* error = nullptr);
-    virtual bool SaveSpecialDays(const QString& fileName = QString(), const QString& group = QString(),
-                                 QString* error = nullptr);
 
 private:
     bool FAutoLoad = true;
     TSpecialDays FSpecialDays;
     TvdSpecialDayGroups FGroups;
-    // A group whose text did not read, or a file that could not be read, is
-    // not written over while the special days stay as they were loaded.
-    QString FUnreadGroup;
-    QString FUnreadFile;
-    QString FTextAtLoad;
 };
 
 // The component in the textual object form: "object", its properties and

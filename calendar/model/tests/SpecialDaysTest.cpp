@@ -34,6 +34,16 @@ void AddDay(TvdSpecialDays& c, int day, int month, const QString& name)
     d->SpecialDateName = name;
 }
 
+// A file of groups, each holding the component's object text, the first
+// group the active one.
+QByteArray FileOf(const QList<std::pair<QString, const TvdSpecialDays*>>& groups)
+{
+    QString text = QStringLiteral("[Active]\r\nValue=") + groups.value(0).first + QStringLiteral("\r\n");
+    for (const auto& [name, component] : groups)
+        text += u'[' + name + QStringLiteral("]\r\nSpecialDaysObject=") + ComponentToText(*component) + QStringLiteral("\r\n");
+    return text.toUtf8();
+}
+
 class SpecialDaysFile : public ::testing::Test {
 protected:
     TFixedClock Clock{D(2024, 3, 1)};
@@ -44,20 +54,18 @@ protected:
 
 } // namespace
 
-TEST_F(SpecialDaysFile, SavedGroupLoadsBackWithoutAGroupArgument)
+TEST_F(SpecialDaysFile, TheActiveGroupLoadsWithoutAGroupArgument)
 {
-    TvdSpecialDays saved;
-    AddDay(saved, 25, 12, QStringLiteral("Christmas"));
-    AddDay(saved, 1, 5, QStringLiteral("May Day 'n' #1\tcafé"));
-    saved.SpecialDays().Items(1)->SetYear(2025);
-    saved.SpecialDays().Items(1)->SetColor(clRed);
-    saved.SpecialDays().Items(1)->Font().SetStyle(fsBold | fsItalic);
-    saved.SpecialDays().Items(1)->IsHoliday = false;
-    ASSERT_TRUE(saved.SaveSpecialDays(Path(), QStringLiteral("Holidays")));
+    TvdSpecialDays holidays;
+    AddDay(holidays, 25, 12, QStringLiteral("Christmas"));
+    AddDay(holidays, 1, 5, QStringLiteral("May Day 'n' #1\tcafé"));
+    holidays.SpecialDays().Items(1)->SetYear(2025);
+    holidays.SpecialDays().Items(1)->SetColor(clRed);
+    holidays.SpecialDays().Items(1)->Font().SetStyle(fsBold | fsItalic);
+    holidays.SpecialDays().Items(1)->IsHoliday = false;
     TvdSpecialDays other;
     AddDay(other, 4, 7, QStringLiteral("Independence Day"));
-    ASSERT_TRUE(other.SaveSpecialDays(Path(), QStringLiteral("American")));
-    ASSERT_TRUE(saved.SaveSpecialDays(Path(), QStringLiteral("Holidays")));
+    Write(Path(), FileOf({{QStringLiteral("Holidays"), &holidays}, {QStringLiteral("American"), &other}}));
 
     TvdSpecialDays loaded;
     ASSERT_TRUE(loaded.LoadSpecialDays(Path()));
@@ -72,25 +80,27 @@ TEST_F(SpecialDaysFile, SavedGroupLoadsBackWithoutAGroupArgument)
     EXPECT_EQ(may->Font().Name(), QStringLiteral("Tahoma"));
     EXPECT_EQ(may->Font().Size(), 8);
     EXPECT_FALSE(may->IsHoliday);
-    EXPECT_EQ(ComponentToText(loaded), ComponentToText(saved));
+    holidays.ActiveGroup = loaded.ActiveGroup;
+    EXPECT_EQ(ComponentToText(loaded), ComponentToText(holidays));
     TvdSpecialDays american;
     ASSERT_TRUE(american.LoadSpecialDays(Path(), QStringLiteral("American")));
     EXPECT_EQ(american.SpecialDays().Items(0)->SpecialDateName, QStringLiteral("Independence Day"));
 }
 
-TEST_F(SpecialDaysFile, DefaultGroupAndTheFileLayout)
+TEST_F(SpecialDaysFile, TheFileLayoutReads)
 {
+    Write(Path(), "[Active]\r\nValue=Default Group\r\n[Default Group]\r\nSpecialDaysObject=object TvdSpecialDays\r\n"
+                  "  SpecialDays = <\r\n    item\r\n      Day = 1\r\n      Month = 1\r\n"
+                  "      SpecialDateName = 'New Year'\r\n    end>\r\nend\r\n");
     TvdSpecialDays c;
-    AddDay(c, 1, 1, QStringLiteral("New Year"));
-    ASSERT_TRUE(c.SaveSpecialDays(Path()));
+    ASSERT_TRUE(c.LoadSpecialDays(Path()));
     EXPECT_EQ(c.ActiveGroup, QStringLiteral("Default Group"));
-    const QString text = QString::fromUtf8(Bytes(Path()));
-    EXPECT_TRUE(text.contains(QStringLiteral("[Active]\r\nValue=Default Group\r\n"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("[Default Group]\r\nSpecialDaysObject=object TvdSpecialDays\r\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("      SpecialDateName = 'New Year'\r\n    end>\r\nend\r\n")));
+    ASSERT_EQ(c.SpecialDays().Count(), 1);
+    EXPECT_EQ(c.SpecialDays().Items(0)->SpecialDateName, QStringLiteral("New Year"));
+    EXPECT_EQ(c.SpecialDays().Items(0)->Month(), 1);
 }
 
-TEST_F(SpecialDaysFile, ABrokenGroupSavesBackByteIdentical)
+TEST_F(SpecialDaysFile, ABrokenGroupSaysWhyAndLoadsNothing)
 {
     const QByteArray broken = QByteArray("[Active]\r\nValue=Broken\r\n\r\n[Other]\r\nSpecialDaysObject=object TvdSpecialDays\r\n"
                                          "  SpecialDays = <>\r\nend\r\n\r\n[Broken]\r\nSpecialDaysObject=object TvdSpecialDays\r\n"
@@ -98,16 +108,12 @@ TEST_F(SpecialDaysFile, ABrokenGroupSavesBackByteIdentical)
     Write(Path(), broken);
     TvdSpecialDays c;
     QString error;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     EXPECT_FALSE(c.LoadSpecialDays(Path(), QString(), &error));
+    qInstallMessageHandler(previous);
     EXPECT_TRUE(error.contains(QStringLiteral("Mood"))) << error.toStdString();
     EXPECT_EQ(c.SpecialDays().Count(), 0);
-    ASSERT_TRUE(c.SaveSpecialDays(Path()));
-    EXPECT_EQ(Bytes(Path()), broken) << "nothing of the unread group is lost";
-    AddDay(c, 9, 9, QStringLiteral("Changed"));
-    ASSERT_TRUE(c.SaveSpecialDays(Path()));
-    TvdSpecialDays reread;
-    EXPECT_TRUE(reread.LoadSpecialDays(Path()));
-    EXPECT_EQ(reread.SpecialDays().Count(), 1) << "once the days change, the group is written anew";
+    EXPECT_EQ(Bytes(Path()), broken) << "reading never writes the file";
 }
 
 TEST_F(SpecialDaysFile, AGroupWithoutObjectKeepsTheDays)
@@ -160,8 +166,7 @@ TEST_F(SpecialDaysFile, CutAndScrambledFilesNeverCrash)
     TvdSpecialDays source;
     for (int i = 1; i <= 5; ++i)
         AddDay(source, i, i, QStringLiteral("Day %1").arg(i));
-    ASSERT_TRUE(source.SaveSpecialDays(Path(), QStringLiteral("G")));
-    const QByteArray whole = Bytes(Path());
+    const QByteArray whole = FileOf({{QStringLiteral("G"), &source}});
     // Every unreadable group says so in the log; keep the run quiet.
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     const QList<QByteArray> lines = whole.split('\n');
