@@ -83,12 +83,12 @@ tsan() {
     run "$b/mail/ui/sorla_mail_ui_tests" 'DisplayJob.*'
     run "$b/automation/sorla_automation_tests" 'SearchStore.*:RawScan.*:FilterActions.*:ScriptMessages.*:JunkMailService.*'
     # The check, send and post threads, the online threads and the scheduler,
-    # the mailbox, calendar and image transfers and the remote mail window's
-    # thread, with the peers they start. A child process starts as a copy in
-    # this build (tools/tsan/CloneAsFork.cpp): started in the parent's memory,
-    # it wiped the checker's records of the parent.
+    # the mailbox, calendar and image transfers, the remote mail window's
+    # thread and the IMAP reader, with the peers they start. A child process
+    # starts as a copy in this build (tools/tsan/CloneAsFork.cpp): started in
+    # the parent's memory, it wiped the checker's records of the parent.
     run "$b/mail/transport/sorla_mail_transport_tests" \
-        'Check*:SendMail.*:SendQueue.*:PostArticle.*:Online*:NetThread.*:PopTransfer*:NewsTransfer.*:CalendarTransfers.*:HttpImageFetch.*:Remote*'
+        'Check*:SendMail.*:SendQueue.*:PostArticle.*:Online*:NetThread.*:PopTransfer*:NewsTransfer.*:CalendarTransfers.*:HttpImageFetch.*:Remote*:IMAPComponent.*'
     # The composer's send and post jobs, to the peers.
     run "$b/compose/sorla_compose_tests" 'SendTest.*:ComposeWindow.CtrlEnterSendsToThePeerAndCloses'
     # The assembled program's roads that run those threads: checks (the
