@@ -79,10 +79,25 @@ QString TMainStoreHost::GetAccountPass(const QString& accountName) const
 {
     const TtwAccounts* accounts = FMain.Accounts();
     const TtwAccount* account = accounts ? accounts->FindAccount(accountName) : nullptr;
+    return account ? account->EncryptPass : QString();
+}
+
+bool TMainStoreHost::AskAccountPass(const QString& accountName, std::function<void()> answered)
+{
+    const TtwAccounts* accounts = FMain.Accounts();
+    const TtwAccount* account = accounts ? accounts->FindAccount(accountName) : nullptr;
     if (!account)
-        return {};
-    account->ReadSecret(TtwAccount::TSecret::Encryption);
-    return account->EncryptPass;
+        return false;
+    // The answer goes to the account of that name when it comes: the list may
+    // have been edited meanwhile.
+    return account->AskSecret(TtwAccount::TSecret::Encryption,
+                              [this, accountName, answered = std::move(answered)](const TSecretAnswer& answer) {
+                                  const TtwAccounts* now = FMain.Accounts();
+                                  if (const TtwAccount* named = now ? now->FindAccount(accountName) : nullptr)
+                                      named->TakeSecret(TtwAccount::TSecret::Encryption, answer);
+                                  if (answered)
+                                      answered();
+                              }) != nullptr;
 }
 
 QString TMainStoreHost::VersionCaption() const { return FMain.VersionCaption; }

@@ -44,6 +44,7 @@ public:
     // --- IMailTreeHost ---
     QString RememberedEncryptionPassword() const override;
     QString GetAccountPass(const QString& accountName) const override;
+    bool AskAccountPass(const QString& accountName, std::function<void()> answered) override;
     QString VersionCaption() const override;
     TtwMailboxes* DownloadTree() const override;
     const TtwAccount* DefaultAccount() const override;

@@ -7,9 +7,10 @@
 // dialog each wait on their own, the user typing on meanwhile, and go on when
 // the store answers; so do View Mail on Server and a send through the
 // program's own server, an account's password kept before the data folder
-// had its id still found, the online folder's login and a news post from an
-// account with a login. The road runs this binary again
-// inside its own session bus with a store that answers as told.
+// had its id still found, the online folder's login, a news post from an
+// account with a login, and a check's and a send's copies stored enciphered
+// with the account's password. The road runs this binary again inside its
+// own session bus with a store that answers as told.
 #include "PeerMaildir.h"
 #include "WholeProgramTest.h"
 
@@ -29,6 +30,8 @@
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/model/CmsHeaders.h"
 #include "shell/CInternalCommand.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FSettingsPIM.h"
@@ -252,6 +255,13 @@ TEST(KeyringHeldRoad, ANewsPostWaitsOffTheWindowsForTheUnlock)
     if (InChild())
         GTEST_SKIP() << "the child runs the program";
     RunChild({"accept@0", "accept@release"}, "ANewsPostWaitsOnItsOwnForTheUnlock");
+}
+
+TEST(KeyringHeldRoad, EncipheredCopiesWaitOffTheWindowsForTheAccountsPassword)
+{
+    if (InChild())
+        GTEST_SKIP() << "the child runs the program";
+    RunChild({"accept@0", "accept@release"}, "ACheckAndASendStoreEncipheredOnceTheStoreAnswers");
 }
 
 TEST_F(KeyringHeldChild, TheFrameTheAccountsDialogAndASendComeWhileTheStoreWaits)
@@ -636,5 +646,115 @@ TEST_F(KeyringHeldChild, ANewsPostWaitsOnItsOwnForTheUnlock)
         EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
         EXPECT_FALSE(watch.Waited);
         w->close();
+    });
+}
+
+namespace {
+
+// The newest live message of the mailbox: its stored text, and the message
+// deciphered with the program's remembered password.
+void StoredAndDeciphered(TtwMailbox* mailbox, QByteArray& stored, TmsMessage& deciphered)
+{
+    TIndexItem* newest = nullptr;
+    for (TIndexItem* item : mailbox->Items)
+        if (!item->Deleted)
+            newest = item;
+    ASSERT_NE(newest, nullptr) << mailbox->Name.toStdString();
+    QByteArrayList lines;
+    mailbox->LoadMessageLines(newest, lines);
+    stored = lines.join("\r\n");
+    mailbox->LoadMessage(newest, &deciphered, true);
+}
+
+} // namespace
+
+TEST_F(KeyringHeldChild, ACheckAndASendStoreEncipheredOnceTheStoreAnswers)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
+    // A read that still waited on the main thread would hold it until the
+    // store gave up, then store the copies in clear.
+    Keyring::SetWait(30000);
+    TPeerMaildir server;
+    const QString smtp = QStringLiteral("127.0.0.1:%1").arg(TPeers::Instance().Smtp().Port(QStringLiteral("smtp")));
+    // Received and sent mail of the account is stored enciphered; its
+    // server needs no password to send.
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
+        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
+        account->Email = QStringLiteral("home@example.org");
+        account->SMTP = smtp;
+        account->EncryptIn = account->EncryptOut = true;
+        account->EncryptPass = QStringLiteral("cipher pass");
+        account->Modified = true;
+        ASSERT_TRUE(main.Accounts()->SaveAccounts());
+        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
+    });
+    ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
+    // The server password kept in the file: the encryption password is the
+    // only one the store is asked for.
+    {
+        TIniFile32 accounts(Data + QStringLiteral("accounts.ini"));
+        ASSERT_EQ(accounts.ReadString("Home", "EncryptPass", "<none>"), "");
+        accounts.WriteString("Home", "POPPass", ScrambleText(QString::fromLatin1(kPeerPassword), AccountPasswordKeys::kServer));
+        ASSERT_TRUE(accounts.UpdateFile());
+    }
+    LockStore();
+    PutOnServer(server, "1910000004", "enciphered behind the unlock", "enciphered@example.org");
+
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        TMainThreadReadWatch watch;
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_TRUE(in && in->EnsureIndexLoaded());
+        const int inBefore = LiveMessages(in);
+        auto* network = Unit<TNetworkBindings>();
+        ASSERT_NE(network, nullptr);
+
+        // The check fetches the message and asks the store for the password
+        // its copy is enciphered with; the store holds its unlock prompt.
+        ExecuteInternalCommand(QStringLiteral("menu/checkmail"), {});
+        ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
+            << PromptLog().toStdString() << main.ProgressLog.join(u'\n').toStdString();
+        EXPECT_TRUE(network->MailCheck.Running());
+
+        // Meanwhile a message is written and sent: it goes out at once, every
+        // key where it was typed; its Sent copy waits for the password too.
+        QPointer<TFrmCompose> w;
+        ASSERT_NO_FATAL_FAILURE(TypeNewMessage(*Unit<TComposeBindings>(), frame, QStringLiteral("Kept enciphered"),
+                                               QStringLiteral("Sent while the store waits."), w));
+        EXPECT_EQ(QApplication::activeWindow(), w.data());
+        EXPECT_EQ(w->EditSubject->text(), QStringLiteral("Kept enciphered"));
+        const int sentBefore = SmtpDelivered();
+        QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return SmtpDelivered() == sentBefore + 1; }, 60000))
+            << main.ProgressLog.join(u'\n').toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(LiveMessages(in), inBefore) << "the check waits for the store";
+        EXPECT_FALSE(PromptLog().endsWith("answered\n"));
+
+        ReleasePrompt();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return LiveMessages(in) == inBefore + 1 && server.Files().isEmpty() &&
+                                                    !network->MailCheck.Running(); }, 60000))
+            << main.ProgressLog.join(u'\n').toStdString();
+        TtwMailbox* sent = nullptr;
+        EXPECT_TRUE(FormsTest::WaitFor([&] {
+            sent = main.MailStore()->FindMailbox(QStringLiteral("Sent"));
+            return w.isNull() && sent && sent->EnsureIndexLoaded() && LiveMessages(sent) == 1;
+        }, 60000)) << main.ProgressLog.join(u'\n').toStdString();
+        ASSERT_NE(sent, nullptr);
+        EXPECT_FALSE(watch.Waited);
+        EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
+
+        // Both copies are stored enciphered with the account's password.
+        main.EncryptionPassword = QStringLiteral("cipher pass");
+        for (const auto& [mailbox, subject] : {std::pair{in, QStringLiteral("enciphered behind the unlock")},
+                                               std::pair{sent, QStringLiteral("Kept enciphered")}}) {
+            QByteArray stored;
+            TmsMessage deciphered;
+            ASSERT_NO_FATAL_FAILURE(StoredAndDeciphered(mailbox, stored, deciphered));
+            EXPECT_TRUE(stored.contains("X-Encrypted-By: ")) << stored.toStdString();
+            EXPECT_FALSE(stored.contains(subject.toUtf8())) << stored.toStdString();
+            EXPECT_EQ(GetHeaderField(deciphered.Headers, QStringLiteral("Subject")), subject);
+        }
     });
 }

@@ -8,9 +8,13 @@
 
 #include <QString>
 
+#include <functional>
+
+class TCancelToken;
 class TtwAccount;
 class TtwMailbox;
 class TtwMailboxes;
+class TWorkerThread;
 
 // What the account's online folder is doing with a mailbox.
 struct TOnlineFolderState {
@@ -26,8 +30,13 @@ public:
 
     // The encryption password the controller remembers while the program runs.
     virtual QString RememberedEncryptionPassword() const;
-    // The encryption password of the named account; empty when there is none.
+    // The encryption password of the named account as far as known; empty
+    // when there is none. Never waits on the secret store: a road that stores
+    // enciphered copies asks for it first (AskAccountPass).
     virtual QString GetAccountPass(const QString& accountName) const;
+    // Asks the secret store for that password without waiting; answered runs
+    // once GetAccountPass has the answer. False when there is nothing to ask.
+    virtual bool AskAccountPass(const QString& accountName, std::function<void()> answered);
     // "Sorla 2.0 (1)": written into enciphered messages.
     virtual QString VersionCaption() const;
 
@@ -45,6 +54,11 @@ public:
     // What the account's online folder is doing with the mailbox.
     virtual TOnlineFolderState OnlineState(TtwMailbox* mailbox) const;
 };
+
+// AskAccountPass from a worker's thread: asked on the main thread, waited for
+// on the worker, so the main thread's cipher step finds the password. False
+// when the worker or stop is cancelled first.
+bool AwaitAccountPass(const QString& accountName, TWorkerThread& worker, TCancelToken* stop = nullptr);
 
 // The host in force; never null (the do-nothing host until one is set).
 IMailTreeHost& MailTreeHost();

@@ -8,6 +8,7 @@
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/model/IMailTreeHost.h"
 #include "mail/transport/CSendRecord.h"
 #include "mail/transport/CSmtpRejections.h"
 #include "mail/transport/CWorkerSupport.h"
@@ -162,6 +163,13 @@ void TOutgoingThread::StoreSentCopy(bool withBcc)
     if (FAccount->EncryptOut) {
         Trace(QStringLiteral(" Set encryption flag"));
         MarkForAutoEncrypt(*FMessage);
+        // The main thread enciphers the copy with the account's password: the
+        // store's answer is waited for here. A wait the user stops stores the
+        // copy as the store step does without a password, with its notice.
+        if (!FEncryptionAsked.contains(FAccount->Name)) {
+            FEncryptionAsked.insert(FAccount->Name);
+            AwaitAccountPass(FAccount->Name, *this, FStop.get());
+        }
     }
     Trace(QStringLiteral(" Save message to: ") + FSentName);
     Sync([this] {

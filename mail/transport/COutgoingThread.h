@@ -6,6 +6,7 @@
 #include "foundation/CWorkerThread.h"
 #include "shell/IProgressTasks.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -104,4 +105,5 @@ private:
     QString FCanceledText;
     std::unique_ptr<TSendRecord> FRecord;
     QString FRecordKey;
+    QSet<QString> FEncryptionAsked; // accounts whose encryption password was waited for
 };

@@ -10,6 +10,7 @@
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/model/IMailTreeHost.h"
 #include "mail/transport/CCheckRecord.h"
 #include "mail/transport/CCheckSession.h"
 #include "mail/transport/CWorkerSupport.h"
@@ -641,6 +642,16 @@ void TCheckThread::DownloadSteps(int i)
     MarkStatusUnread(FMessage.get());
     if (FAccount->EncryptIn) {
         Trace(QStringLiteral(" Encrypt message"));
+        // The main thread enciphers the stored copy with the account's
+        // password: the store's answer is waited for here, once a run.
+        if (!FEncryptionAsked) {
+            FEncryptionAsked = true;
+            if (!AwaitAccountPass(FAccount->Name, *this, FStop.get())) {
+                Cancel();
+                FOk = false;
+                return;
+            }
+        }
         Sync([this] { MarkForAutoEncrypt(*FMessage); });
     }
     Trace(QStringLiteral(" Process message"));

@@ -172,6 +172,7 @@ private:
     bool FLoggedOut = false;
     bool FAttachmentsSaved = false;
     bool FDeleteRequested = false;
+    bool FEncryptionAsked = false; // the account's encryption password was waited for
     bool FKnownOnServer = false;
     int FFlags = 0;
     std::atomic<int> FMainThreadSteps{0};

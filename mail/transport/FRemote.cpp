@@ -15,6 +15,7 @@
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/model/IMailTreeHost.h"
 #include "mail/transport/CCheckSession.h"
 #include "mail/transport/CWorkerSupport.h"
 #include "mail/transport/CmsClientThread.h"
@@ -258,25 +259,48 @@ void TFrmRemote::ListHeaders()
 
 void TFrmRemote::AfterStoredPassword(std::function<void()> next)
 {
+    const std::weak_ptr<int> alive = FAlive;
+    AfterStoreAnswer(
+        [this, alive](quint64 turn, std::function<void()> answered) {
+            return FAccount->AskSecret(TtwAccount::TSecret::Incoming,
+                                       [this, alive, turn, answered](const TSecretAnswer& answer) {
+                                           if (!alive.lock() || turn != FStoreTurn || !FWaitingForStore)
+                                               return;
+                                           FAccount->TakeSecret(TtwAccount::TSecret::Incoming, answer);
+                                           FPassword = FAccount->POPPass;
+                                           answered();
+                                       }) != nullptr;
+        },
+        std::move(next));
+}
+
+void TFrmRemote::AfterEncryptionPassword(std::function<void()> next)
+{
+    const QString name = FAccount->Name;
+    AfterStoreAnswer(
+        [name](quint64, std::function<void()> answered) { return MailTreeHost().AskAccountPass(name, std::move(answered)); },
+        std::move(next));
+}
+
+void TFrmRemote::AfterStoreAnswer(const std::function<bool(quint64, std::function<void()>)>& ask,
+                                  std::function<void()> next)
+{
     // The store may hold its answer behind an unlock prompt for as long as
     // the user takes: the window stays usable, Stop (or closing it) drops
     // the run, and the answer lets it go on.
     const std::weak_ptr<int> alive = FAlive;
     const quint64 turn = ++FStoreTurn;
     FWaitingForStore = FBusy = true;
-    const auto answer = FAccount->AskSecret(
-        TtwAccount::TSecret::Incoming, [this, alive, turn, next](const TSecretAnswer& answer) {
-            if (!alive.lock() || turn != FStoreTurn || !FWaitingForStore)
-                return;
-            FWaitingForStore = FBusy = false;
-            FAccount->TakeSecret(TtwAccount::TSecret::Incoming, answer);
-            FPassword = FAccount->POPPass;
-            if (View)
-                View->SetRunning(false);
-            Status(QString());
-            next();
-        });
-    if (!answer) {
+    const bool asked = ask(turn, [this, alive, turn, next] {
+        if (!alive.lock() || turn != FStoreTurn || !FWaitingForStore)
+            return;
+        FWaitingForStore = FBusy = false;
+        if (View)
+            View->SetRunning(false);
+        Status(QString());
+        next();
+    });
+    if (!asked) {
         FWaitingForStore = FBusy = false;
         next();
         return;
@@ -468,7 +492,14 @@ void TFrmRemote::Process()
     NetworkHost().NetworkFlags().ErrorOccurred = false;
     if (!SetupFromBox())
         return;
-    AfterStoredPassword([this] { ProcessMarks(); });
+    AfterStoredPassword([this] {
+        // The IMAP run stores its copies enciphered on this thread: the
+        // account's encryption password is asked for first, without a wait.
+        if (FImap && FAccount->EncryptIn)
+            AfterEncryptionPassword([this] { ProcessMarks(); });
+        else
+            ProcessMarks();
+    });
 }
 
 void TFrmRemote::ProcessMarks()

@@ -121,6 +121,10 @@ private:
 
     bool SetupFromBox();
     void AfterStoredPassword(std::function<void()> next);
+    void AfterEncryptionPassword(std::function<void()> next);
+    // Runs next once the store answered what ask asked (ask calls its second
+    // argument then, and returns false when there is nothing to ask).
+    void AfterStoreAnswer(const std::function<bool(quint64, std::function<void()>)>& ask, std::function<void()> next);
     void ListHeaders();
     void ProcessMarks();
     bool EnsurePassword();

@@ -1,12 +1,15 @@
 // "View Mail on Server" over IMAP against Dovecot: the listing, acting on
 // the marks by UID, a message another client expunged meanwhile, a mailbox
-// whose UIDVALIDITY changed, and an empty INBOX.
+// whose UIDVALIDITY changed, an empty INBOX, and copies stored enciphered
+// once the store gave the account's password.
 #include "CheckMailFixture.h"
 #include "OnlineTestSupport.h"
 #include "TResponderScript.h"
 
 #include "foundation/CScopedBinding.h"
+#include "mail/model/CMessageCipher.h"
 #include "mail/model/CStatusHeaders.h"
+#include "mail/model/IMailTreeHost.h"
 #include "mail/transport/FIMAP.h"
 #include "mail/transport/FRemote.h"
 
@@ -70,7 +73,53 @@ protected:
     std::unique_ptr<TFrmRemote> Remote;
 };
 
+// The account's encryption password, which the store gives when told.
+class TLateCipherPassword : public IMailTreeHost {
+public:
+    QString GetAccountPass(const QString&) const override { return Password; }
+    bool AskAccountPass(const QString& name, std::function<void()> answered) override
+    {
+        Asked << name;
+        Answer = std::move(answered);
+        return true;
+    }
+    QString Password;
+    QStringList Asked;
+    std::function<void()> Answer;
+};
+
 } // namespace
+
+TEST_F(RemoteImap, CopiesStoredEncipheredWaitForTheAccountsPasswordWithoutAWait)
+{
+    TLateCipherPassword cipher;
+    TScopedBinding<SetMailTreeHost> bound{&cipher};
+    Put(1, FixtureMessage(1));
+    Run([&] { Remote->GetHeaders(); });
+    ASSERT_EQ(Remote->RemoteItems.size(), 1u) << Log().toStdString();
+    World.Account().EncryptIn = true;
+    World.Account().EncryptPass = QStringLiteral("acct");
+    Remote->MarkGet({0});
+    bool ended = false;
+    Remote->OnRunEnded = [&] { ended = true; };
+    Remote->Process();
+    // Process returned: the run waits for the store, and nothing is fetched.
+    EXPECT_TRUE(Remote->WaitingForStore());
+    EXPECT_EQ(cipher.Asked, QStringList{World.Account().Name});
+    TOnlineWorld::RunUntil([] { return false; }, 20);
+    EXPECT_TRUE(World.StoredMessages().isEmpty());
+
+    cipher.Password = QStringLiteral("acct");
+    ASSERT_TRUE(cipher.Answer);
+    cipher.Answer();
+    ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return ended; })) << "the run did not end";
+    Remote->OnRunEnded = nullptr;
+    const QList<QByteArray> stored = World.StoredMessages();
+    ASSERT_EQ(stored.size(), 1) << Log().toStdString();
+    EXPECT_TRUE(IsEncipheredByThisProgram(GetHeaderField(Parsed(stored.first())->Headers, QStringLiteral("X-Encrypted-By"))))
+        << stored.first().toStdString();
+    EXPECT_FALSE(stored.first().contains("check 1"));
+}
 
 TEST_F(RemoteImap, ListsAndActsOnTheMarksByUid)
 {
