@@ -2,6 +2,7 @@
 
 #include "foundation/CDataPaths.h"
 #include "foundation/CReplaceFile.h"
+#include "foundation/CSecretStore.h"
 #include "foundation/FProcs.h"
 #include "mail/transport/CmsHTTPClient.h"
 #include "mail/transport/IHTTPImageWindow.h"
@@ -66,6 +67,14 @@ void THTTPThread::run()
     client.Blocking = true;
     client.BindCancelToken(CancelToken());
     QByteArray image;
+    // The proxy's password may wait behind the store's unlock prompt: the
+    // fetch waits for it here, never the window.
+    auto answer = std::make_shared<TSecretAnswer>();
+    bool asked = false;
+    if (!Synchronize([&] { asked = FWindow && FWindow->AskProxyPassword([answer] { answer->Give(true, true, {}); }); }))
+        return;
+    if (asked && !answer->Wait(CancelToken().get()))
+        return;
     try {
         if (!Synchronize([&] { Setup(client); }))
             return;

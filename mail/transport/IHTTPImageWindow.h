@@ -3,6 +3,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 class THTTPThread;
 
@@ -20,7 +22,12 @@ public:
 
     // A closing window takes no images and counts no fetches.
     virtual bool Closing() const = 0;
+    // The settings as far as known; never waits on the secret store.
     virtual THTTPProxySettings ProxySettings() const = 0;
+    // Asks the store for a proxy password not known yet, without a wait;
+    // answered runs once ProxySettings has the answer. False when there is
+    // nothing to ask.
+    virtual bool AskProxyPassword(std::function<void()> answered) = 0;
     // Hands the image to the viewer; false while the viewer is busy with a
     // document, true once it has taken the image.
     virtual bool InsertImage(const QString& source, QIODevice& image) = 0;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,15 @@ class TImageWindow : public IHTTPImageWindow {
 public:
     bool Closing() const override { return false; }
     THTTPProxySettings ProxySettings() const override { return Proxy; }
+    bool AskProxyPassword(std::function<void()> answered) override
+    {
+        EXPECT_TRUE(QThread::currentThread() == QCoreApplication::instance()->thread());
+        ++Asked;
+        if (!PasswordLater)
+            return false;
+        Answer = std::move(answered);
+        return true;
+    }
     bool InsertImage(const QString& source, QIODevice& image) override
     {
         EXPECT_TRUE(QThread::currentThread() == QCoreApplication::instance()->thread());
@@ -37,6 +47,10 @@ public:
     }
 
     THTTPProxySettings Proxy;
+    // The store still owes the proxy password: Answer gives it.
+    bool PasswordLater = false;
+    std::function<void()> Answer;
+    int Asked = 0;
     bool Accept = true;
     int Offers = 0;
     int Ended = 0;
@@ -151,6 +165,38 @@ TEST_F(HttpImageFetch, ProxyFromTheSettings)
     EXPECT_TRUE(log.contains("GET http://images.invalid/redirect/1 HTTP/1.1\r\n"));
     EXPECT_TRUE(log.contains("GET http://images.invalid/redirect/0 HTTP/1.1\r\n")) << "relative Location resolved";
     EXPECT_TRUE(log.contains(QByteArray(QByteArray("Proxy-Authorization: Basic ") + QByteArray("proxy:secret").toBase64())));
+}
+
+// The store answers for the proxy password long after the fetch began: the
+// fetch waits on its own thread, the main thread meanwhile serves on, and the
+// request carries the password the answer brought.
+TEST_F(HttpImageFetch, AProxyPasswordTheStoreOwesIsWaitedForOffTheMainThread)
+{
+    TImageWindow window;
+    window.Proxy.Host = QStringLiteral("127.0.0.1");
+    window.Proxy.Port = TPeers::Instance().Http().Port(QStringLiteral("http"));
+    window.Proxy.UserName = QStringLiteral("proxy");
+    window.PasswordLater = true;
+    const qsizetype logged = RequestLog().size();
+    auto* fetch = new THTTPThread(QStringLiteral("http://late.invalid/"), QStringLiteral("redirect/0"), &window);
+    fetch->CacheFileName = QStringLiteral("img1.bin");
+    fetch->start();
+    ASSERT_TRUE(TestWait::WaitFor([&] { return bool(window.Answer); }, 30000));
+    // The main thread goes on while the fetch waits: a timer of its own fires.
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    ASSERT_TRUE(TestWait::WaitFor([&] { return ticked; }, 30000));
+    EXPECT_FALSE(RequestLog().mid(logged).contains("GET http://late.invalid/redirect/0")) << "nothing went without the password";
+    EXPECT_EQ(window.Ended, 0);
+
+    window.Proxy.Password = QStringLiteral("late secret");
+    window.Answer();
+    ASSERT_TRUE(TestWait::WaitFor([&] { return window.Ended != 0; }, 30000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.Asked, 1);
+    EXPECT_EQ(window.Image, "end of redirects\n");
+    EXPECT_TRUE(RequestLog().mid(logged).contains(
+        QByteArray(QByteArray("Proxy-Authorization: Basic ") + QByteArray("proxy:late secret").toBase64())));
 }
 
 TEST_F(HttpImageFetch, RefusingViewerGetsElevenOffers)

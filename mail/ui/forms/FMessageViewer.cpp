@@ -225,6 +225,11 @@ THTTPProxySettings TMessageViewer::ProxySettings() const
     return Proxy ? Proxy() : THTTPProxySettings{};
 }
 
+bool TMessageViewer::AskProxyPassword(std::function<void()> answered)
+{
+    return AskProxySecret && AskProxySecret(std::move(answered));
+}
+
 bool TMessageViewer::InsertImage(const QString& source, QIODevice& image)
 {
     const QByteArray data = image.readAll();

@@ -48,6 +48,8 @@ public:
     // folder), made from the shown message and the address.
     std::function<QString(const QString& address)> PictureCacheName;
     std::function<THTTPProxySettings()> Proxy;
+    // AskProxyPassword's question to the settings' secret store.
+    std::function<bool(std::function<void()> answered)> AskProxySecret;
     // Before a new message and when the window goes: every fetch is let go,
     // nothing waits for a picture.
     void RemoveActiveThreads();
@@ -86,6 +88,7 @@ public:
     // IHTTPImageWindow
     bool Closing() const override { return FClosing; }
     THTTPProxySettings ProxySettings() const override;
+    bool AskProxyPassword(std::function<void()> answered) override;
     bool InsertImage(const QString& source, QIODevice& image) override;
     void FetchEnded(THTTPThread* fetch) override;
 

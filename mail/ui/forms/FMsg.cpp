@@ -119,10 +119,18 @@ TFrmMsg::TFrmMsg(IMailFrame& main, bool preview, QWidget* parent)
     BuildPopupMsg();
     FViewer->PictureCacheName = [this](const QString& address) { return MessagePartFileName(FOwn, address); };
     FViewer->Proxy = [this] {
-        if (!FSettings.Program.ProxyUsername.isEmpty())
-            FMain.ChangeSettings([](TMainSettings& settings) { settings.ReadSecret(TMainSettings::TSecret::Proxy); });
         const TProgramSettings& p = FSettings.Program;
         return THTTPProxySettings{p.ProxyHost, p.ProxyPort, p.ProxyUsername, p.ProxyPassword};
+    };
+    // The password goes only with a user name; a picture's fetch waits for it.
+    FViewer->AskProxySecret = [this](std::function<void()> answered) {
+        if (FSettings.Program.ProxyHost.isEmpty() || FSettings.Program.ProxyUsername.isEmpty())
+            return false;
+        bool asked = false;
+        FMain.ChangeSettings([&](TMainSettings& settings) {
+            asked = settings.ReadSecretLater(TMainSettings::TSecret::Proxy, std::move(answered));
+        });
+        return asked;
     };
     TakeProgramSwitches();
     UpdateHeadersMenu();
