@@ -7,6 +7,7 @@
 #include "platform/CKeyring.h"
 
 #include <QDir>
+#include <QTimer>
 
 #include <condition_variable>
 #include <map>
@@ -113,9 +114,17 @@ std::map<QString, quint64>& LatestWrites()
     return writes;
 }
 
-std::set<QString>& RefusedWrites()
+// A refused password as the settings file keeps it. Passwords loaded before
+// the refusal still see an empty key: they take it from here, so neither a
+// read asks the user for it nor a save empties the key again.
+struct TRefusedWrite {
+    QString Scrambled;
+    uint16_t ScrambleKey = 0;
+};
+
+std::map<QString, TRefusedWrite>& RefusedWrites()
 {
-    static std::set<QString> refused;
+    static std::map<QString, TRefusedWrite> refused;
     return refused;
 }
 
@@ -123,6 +132,7 @@ std::set<QString>& RefusedWrites()
 struct TUnansweredWrite {
     quint64 Turn = 0;
     QString File, FilePassword, Section, Key, Scrambled;
+    uint16_t ScrambleKey = 0;
 };
 
 std::map<QString, TUnansweredWrite>& UnansweredWrites()
@@ -180,6 +190,14 @@ bool RefusedByStore(const QString& name)
     return RefusedWrites().count(name) != 0;
 }
 
+// The password a refused write kept in the settings file; empty when none.
+QString KeptAfterRefusal(const QString& name)
+{
+    const auto refused = RefusedWrites().find(name);
+    return refused == RefusedWrites().end() ? QString()
+                                            : UnscrambleText(refused->second.Scrambled, refused->second.ScrambleKey);
+}
+
 } // namespace
 
 void WriteStoredPassword(TIniFile32& ini, const QString& Section, const QString& Key, const QString& Password,
@@ -203,10 +221,10 @@ void WriteStoredPassword(TIniFile32& ini, const QString& Section, const QString&
     // Where a store runs the file keeps no form of the password, and nobody
     // waits for the store: it may hold the write behind a prompt for long.
     ini.WriteString(Section, Key, QString());
-    UnansweredWrites()[name] = {turn, ini.FileName(), ini.Password(), Section, Key, scrambled};
+    UnansweredWrites()[name] = {turn, ini.FileName(), ini.Password(), Section, Key, scrambled, ScrambleKey};
     Keyring::WriteSecret(service, name, Password,
                          [name, turn, file = ini.FileName(), filePassword = ini.Password(), Section, Key,
-                          scrambled](TKeyringResult written) {
+                          scrambled, ScrambleKey](TKeyringResult written) {
                              const auto unanswered = UnansweredWrites().find(name);
                              if (unanswered != UnansweredWrites().end() && unanswered->second.Turn == turn)
                                  UnansweredWrites().erase(unanswered);
@@ -214,7 +232,7 @@ void WriteStoredPassword(TIniFile32& ini, const QString& Section, const QString&
                                  return;
                              qWarning("Secret store: the keyring refused a password of [%s]; kept in %s",
                                       qUtf8Printable(Section), qUtf8Printable(file));
-                             RefusedWrites().insert(name);
+                             RefusedWrites()[name] = {scrambled, ScrambleKey};
                              KeepInSettings(file, filePassword, Section, Key, scrambled);
                          });
 }
@@ -226,7 +244,7 @@ void KeepUnansweredPasswordWrites()
     for (const auto& [name, write] : writes) {
         qWarning("Secret store: the keyring has not answered for a password of [%s]; kept in %s",
                  qUtf8Printable(write.Section), qUtf8Printable(write.File));
-        RefusedWrites().insert(name);
+        RefusedWrites()[name] = {write.Scrambled, write.ScrambleKey};
         KeepInSettings(write.File, write.FilePassword, write.Section, write.Key, write.Scrambled);
     }
 }
@@ -248,6 +266,12 @@ void TStoredPassword::Read(QString& value)
 {
     if (!FUnread || !value.isEmpty())
         return;
+    if (RefusedByStore(FName)) {
+        FUnread = false;
+        FInSettings = true;
+        FKept = value = KeptAfterRefusal(FName);
+        return;
+    }
     QString secret;
     const QString service = QString::fromLatin1(kSecretService);
     TKeyringResult found = Keyring::ReadSecret(service, FName, secret);
@@ -268,6 +292,13 @@ std::shared_ptr<TSecretAnswer> TStoredPassword::Ask(const QString& value,
     if (!FUnread || !value.isEmpty())
         return nullptr;
     auto answer = std::make_shared<TSecretAnswer>();
+    if (RefusedByStore(FName)) {
+        // The settings file holds it: answered at once, heard as a store's answer is.
+        answer->Give(true, true, KeptAfterRefusal(FName));
+        if (answered)
+            QTimer::singleShot(0, [answer, answered = std::move(answered)] { answered(*answer); });
+        return answer;
+    }
     const auto give = [answer, answered = std::move(answered)](TKeyringResult found, const QString& secret) {
         answer->Give(found == TKeyringResult::Ok, found != TKeyringResult::Unavailable, secret);
         if (answered)
@@ -310,6 +341,11 @@ void TStoredPassword::Save(TIniFile32& ini, const QString& Section, const QStrin
         ini.WriteString(Section, Key, QString());
         FName = name;
         return;
+    }
+    // Loaded before the store refused a write of it: the settings file keeps it.
+    if (FUnread && value.isEmpty() && RefusedByStore(FName) && !moved) {
+        FUnread = false;
+        FKept = value = KeptAfterRefusal(FName);
     }
     if (RefusedByStore(FName) && !FUnread)
         FInSettings = true;

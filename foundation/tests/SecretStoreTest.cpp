@@ -135,8 +135,9 @@ TEST(SecretStoreChild, Run)
     EXPECT_EQ(Keyring::Available(), ChildMode() != "nobus");
 
     WriteStoredPassword(*ini, "Mail", "Password", "pa ss;word", 0x1234, "folder-id");
-    if (ChildMode() != "nobus")
+    if (ChildMode() != "nobus") {
         EXPECT_EQ(ini->ReadString("Mail", "Password", "<none>"), "") << "no form of it while the store answers";
+    }
     ini = Settled(std::move(ini));
     if (ChildMode() == "keyring") {
         EXPECT_EQ(ini->ReadString("Mail", "Password", "<none>"), "") << "the file keeps no trace of the secret";
@@ -172,6 +173,41 @@ TEST(SecretStoreChild, Run)
         // A secret kept in the store earlier leaves an empty key: it counts as missing.
         ini->WriteString("Mail", "InStore", "");
         EXPECT_EQ(ReadStoredPassword(*ini, "Mail", "InStore", 1, "folder-id"), "");
+    }
+
+    if (ChildMode() == "locked") {
+        // Passwords loaded before the store refused a write of theirs (the
+        // setup wizard's account, loaded at start while its write waited) take
+        // what the file kept: a read asks neither the store nor the user, and
+        // a save with nothing typed leaves the kept form in the file.
+        ini->WriteString("Acc", "POPPass", "");
+        TStoredPassword read, asked, saved;
+        for (TStoredPassword* password : {&read, &asked, &saved})
+            EXPECT_EQ(password->Load(*ini, "Acc", "POPPass", 9, "folder-id"), "");
+        WriteStoredPassword(*ini, "Acc", "POPPass", "typed", 9, "folder-id");
+        ini = Settled(std::move(ini));
+        ASSERT_EQ(ini->ReadString("Acc", "POPPass", ""), ScrambleText("typed", 9));
+
+        QString value;
+        read.Read(value);
+        EXPECT_EQ(value, "typed");
+        EXPECT_FALSE(read.Unread());
+
+        QString askedValue;
+        bool heard = false;
+        const auto answer = asked.Ask(askedValue, [&heard](const TSecretAnswer&) { heard = true; });
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(Keyring::PendingJobs(), 0) << "the store is not asked again";
+        EXPECT_TRUE(TestWait::WaitFor([&heard] { return heard; }, 30000));
+        asked.Take(*answer, askedValue);
+        EXPECT_EQ(askedValue, "typed");
+
+        QString nothingTyped;
+        saved.Save(*ini, "Acc", "POPPass", nothingTyped, 9, "folder-id");
+        EXPECT_EQ(ini->ReadString("Acc", "POPPass", "<none>"), ScrambleText("typed", 9))
+            << "an unchanged save keeps the refused write's fallback";
+        EXPECT_EQ(nothingTyped, "typed");
+        EXPECT_TRUE(AllAnswered());
     }
 
     WriteStoredPassword(*ini, "Mail", "Password", "", 0x1234, "folder-id");
