@@ -9,12 +9,15 @@
 // program's own server, an account's password kept before the data folder
 // had its id still found, the online folder's login, a news post from an
 // account with a login, and a check's and a send's copies stored enciphered
-// with the account's password. The road runs this binary again inside its
+// with the account's password, and a remote picture fetched through a proxy
+// whose password the store holds. The road runs this binary again inside its
 // own session bus with a store that answers as told.
+#include "FindWidget.h"
 #include "PeerMaildir.h"
 #include "WholeProgramTest.h"
 
 #include "SorlaTestPaths.h"
+#include "app/tests/StoredMessages.h"
 #include "app/compose/CComposeBindings.h"
 #include "app/mail/CAccountsBindings.h"
 #include "compose/forms/FCompose.h"
@@ -36,6 +39,8 @@
 #include "shell/IMailStore.h"
 #include "shell/forms/FSettingsPIM.h"
 #include "mail/ui/forms/FAccounts.h"
+#include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMsg.h"
 #include "mail/ui/forms/FAccountsService.h"
 #include "mail/ui/forms/FEditAccount.h"
 #include "mail/transport/COnlineThread.h"
@@ -262,6 +267,13 @@ TEST(KeyringHeldRoad, EncipheredCopiesWaitOffTheWindowsForTheAccountsPassword)
     if (InChild())
         GTEST_SKIP() << "the child runs the program";
     RunChild({"accept@0", "accept@release"}, "ACheckAndASendStoreEncipheredOnceTheStoreAnswers");
+}
+
+TEST(KeyringHeldRoad, ARemotePictureWaitsOffTheWindowsForTheProxyPassword)
+{
+    if (InChild())
+        GTEST_SKIP() << "the child runs the program";
+    RunChild({"accept@0", "accept@release"}, "APictureGoesThroughTheProxyOnceTheStoreAnswers");
 }
 
 TEST_F(KeyringHeldChild, TheFrameTheAccountsDialogAndASendComeWhileTheStoreWaits)
@@ -756,5 +768,78 @@ TEST_F(KeyringHeldChild, ACheckAndASendStoreEncipheredOnceTheStoreAnswers)
             EXPECT_FALSE(stored.contains(subject.toUtf8())) << stored.toStdString();
             EXPECT_EQ(GetHeaderField(deciphered.Headers, QStringLiteral("Subject")), subject);
         }
+    });
+}
+
+namespace {
+
+QByteArray HttpRequests()
+{
+    QFile log(TPeers::Instance().Http().Value(QStringLiteral("dir")) + QStringLiteral("/requests.log"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(KeyringHeldChild, APictureGoesThroughTheProxyOnceTheStoreAnswers)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
+    // A viewer that still read the store on the main thread would hold it
+    // until the store gave up, then fetch without the password.
+    Keyring::SetWait(30000);
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
+        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
+        account->Email = QStringLiteral("home@example.org");
+        account->Modified = true;
+        ASSERT_TRUE(main.Accounts()->SaveAccounts());
+        main.Settings.Program.ProxyHost = QStringLiteral("127.0.0.1");
+        main.Settings.Program.ProxyPort = TPeers::Instance().Http().Port(QStringLiteral("http"));
+        main.Settings.Program.ProxyUsername = QStringLiteral("proxy");
+        main.Settings.Program.ProxyPassword = QStringLiteral("proxy secret");
+        ASSERT_TRUE(main.Settings.SaveIni());
+        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
+        StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")),
+                         "From: Ann Example <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Pictured\r\n"
+                         "Message-ID: <pictured@example.org>\r\nContent-Type: text/html\r\n"
+                         "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\n\r\n"
+                         "<html><body><p>A picture:</p><img src=\"http://pictures.invalid/redirect/0\"></body></html>\r\n");
+    });
+    ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
+    LockStore();
+
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        TMainThreadReadWatch watch;
+        main.Settings.Program.StripHTML = false;
+        main.Settings.Program.ShowImages = true;
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
+                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
+
+        // The picture's fetch asks the store, which holds its unlock prompt;
+        // meanwhile the user writes a message, every key where it was typed.
+        ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
+            << PromptLog().toStdString();
+        QPointer<TFrmCompose> w;
+        ASSERT_NO_FATAL_FAILURE(TypeNewMessage(*Unit<TComposeBindings>(), frame, QStringLiteral("While it fetches"),
+                                               QStringLiteral("Typed meanwhile."), w));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(QApplication::activeWindow(), w.data());
+        EXPECT_EQ(w->EditSubject->text(), QStringLiteral("While it fetches"));
+        EXPECT_FALSE(HttpRequests().contains("pictures.invalid")) << "nothing goes without the password";
+
+        ReleasePrompt();
+        const QByteArray authorization =
+            QByteArray("Proxy-Authorization: Basic ") + QByteArray("proxy:proxy secret").toBase64();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return HttpRequests().contains(authorization); }, 60000))
+            << HttpRequests().toStdString();
+        EXPECT_TRUE(HttpRequests().contains("GET http://pictures.invalid/redirect/0 HTTP/1.1\r\n"));
+        EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
+        EXPECT_FALSE(watch.Waited);
+        w->close();
     });
 }
