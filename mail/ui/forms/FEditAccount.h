@@ -70,6 +70,7 @@ private:
     void ShowFields();
     void ShowCertificate();
     void ApplyLayout();
+    void ShowPage(int page, bool shown);
     // Reads the controls, applies the rule, shows the result.
     void Apply(const std::function<void()>& rule);
     void Subscribe(const QString& name, bool subscribed);

@@ -54,7 +54,7 @@ void TFrmEditAccount::SetAccount(TtwAccount* account, bool isNew)
     EditAccountName->setText(account->Name);
     PC->tabBar()->setVisible(!isNew);
     BtnOK->setVisible(!isNew);
-    PC->setTabVisible(pgSetup, isNew);
+    ShowPage(pgSetup, isNew);
     PC->setCurrentIndex(isNew ? int(pgSetup) : int(pgGeneral));
     (isNew ? EditAccountName : FEditor.Fields.Protocol == apRSS ? EditInServer : EditName)->setFocus();
 }
@@ -226,6 +226,15 @@ void TFrmEditAccount::ShowFields()
     ApplyLayout();
 }
 
+// A hidden page is disabled too: Ctrl+Tab steps over disabled pages only, and
+// would otherwise open the setup page of an existing account or a page its
+// kind has not.
+void TFrmEditAccount::ShowPage(int page, bool shown)
+{
+    PC->setTabVisible(page, shown);
+    PC->setTabEnabled(page, shown);
+}
+
 void TFrmEditAccount::ApplyLayout()
 {
     const TAccountLayout l = TAccountEditor::LayoutOf(FEditor.Fields.Protocol);
@@ -234,7 +243,7 @@ void TFrmEditAccount::ApplyLayout()
                                             {pgFolders, l.FoldersPage},     {pgTemplates, l.TemplatesPage},
                                             {pgVirtual, l.VirtualPage},     {pgPrivacy, l.PrivacyPage}};
     for (const auto& [page, shown] : pages)
-        PC->setTabVisible(page, shown);
+        ShowPage(page, shown);
     GroupLeave->setVisible(l.LeaveGroup);
     PanelSkip->setVisible(l.SkipBig);
     PanelOutServer->setVisible(l.OutgoingPanel);
@@ -262,7 +271,7 @@ void TFrmEditAccount::BtnNextClick()
         if (types[type]->isChecked())
             FEditor.ChooseAccountType(type);
     FAccount->Name = name;
-    PC->setTabVisible(pgSetup, false);
+    ShowPage(pgSetup, false);
     PC->tabBar()->show();
     BtnOK->show();
     ShowFields();

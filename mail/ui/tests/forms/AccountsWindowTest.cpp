@@ -337,6 +337,27 @@ TEST_F(AccountsWindowTest, PagesOfNewsAndFeeds)
         EXPECT_FALSE(rss->PC->isTabVisible(page)) << page;
 }
 
+// Ctrl+Tab and Ctrl+Shift+Tab go round the pages the account's kind shows:
+// never the setup page, whose Next would change an existing account's type.
+TEST_F(AccountsWindowTest, CtrlTabVisitsOnlyTheShownPages)
+{
+    for (const TAccountProtocol protocol : {apIMAP4, apPOP3, apNNTP, apRSS}) {
+        TtwAccount account;
+        account.Name = QStringLiteral("Kind");
+        account.Protocol = protocol;
+        auto editor = OpenEditor(account);
+        for (const Qt::KeyboardModifiers keys : {Qt::KeyboardModifiers(Qt::ControlModifier),
+                                                 Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
+            for (int step = 0; step < 2 * editor->PC->count(); ++step) {
+                QTest::keyClick(editor->PC, keys & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, keys);
+                EXPECT_TRUE(editor->PC->isTabVisible(editor->PC->currentIndex()))
+                    << "kind " << protocol << " reached hidden page " << editor->PC->currentIndex();
+            }
+        }
+        EXPECT_EQ(account.Protocol, protocol);
+    }
+}
+
 TEST_F(AccountsWindowTest, ANewAccountStartsOnSetup)
 {
     TtwAccount account;
