@@ -11,7 +11,6 @@
 #include "app/calendar/CCalendarManagerBindings.h"
 #include "app/calendar/CMonthPaneBindings.h"
 #include "app/calendar/CPimBindings.h"
-#include "tests/support/TestTimeScale.h"
 #include "foundation/CIniFile32.h"
 #include "foundation/CPositionSettings.h"
 #include "calendar/model/CFrmCalendarDB.h"
@@ -334,6 +333,18 @@ qint64 ThreadCpuMs()
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// How many times the processor time the import takes in this build: the
+// checkers' builds, unoptimised with every access and call checked, took 12
+// to 28 times as long as the unchecked build.
+constexpr int CpuScale()
+{
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    return 10;
+#else
+    return 1;
+#endif
+}
+
 // Fourteen daily series in New York's zone, whose clocks change on other days
 // than Berlin's: the calendar cannot keep them as its own series, so their
 // ten thousand dates come in as single appointments.
@@ -389,7 +400,7 @@ TEST_F(CalendarFilesRoad, TenThousandDatesImportWithinSecondsAndTheWindowAnswers
                 });
                 ASSERT_TRUE(FormsTest::WaitFor([&] { return db.AppointmentsOf(0)->Count() >= before + 10000; }, 60000));
                 const qint64 elapsed = ThreadCpuMs() - started;
-                EXPECT_LE(elapsed, 5000 * TestTimeScale());
+                EXPECT_LE(elapsed, 5000 * CpuScale());
                 std::cout << "imported " << db.AppointmentsOf(0)->Count() - before << " dates in " << elapsed << " ms\n";
                 EXPECT_TRUE(answered) << "the window handled its events while the import ran";
                 EXPECT_TRUE(progress.endsWith(QStringLiteral("items imported..."))) << progress.toStdString();
