@@ -10,7 +10,9 @@
 // had its id still found, the online folder's login, a news post from an
 // account with a login, and a check's and a send's copies stored enciphered
 // with the account's password, and a remote picture fetched through a proxy
-// whose password the store holds. The road runs this binary again inside its
+// whose password the store holds. A password whose write the store refused
+// after the frame read the accounts is taken from the settings file by the
+// running program. The road runs this binary again inside its
 // own session bus with a store that answers as told.
 #include "FindWidget.h"
 #include "PeerMaildir.h"
@@ -276,6 +278,14 @@ TEST(KeyringHeldRoad, ARemotePictureWaitsOffTheWindowsForTheProxyPassword)
     RunChild({"accept@0", "accept@release"}, "APictureGoesThroughTheProxyOnceTheStoreAnswers");
 }
 
+TEST(KeyringHeldRoad, APasswordTheStoreRefusesIsUsedFromTheSettingsFile)
+{
+    if (InChild())
+        GTEST_SKIP() << "the child runs the program";
+    // The new keyring's prompt is cancelled once the frame is up.
+    RunChild({"dismiss@release"}, "TheWizardsPasswordRefusedByTheStoreChecksAndOutlivesAccountsOk");
+}
+
 TEST_F(KeyringHeldChild, TheFrameTheAccountsDialogAndASendComeWhileTheStoreWaits)
 {
     if (!InChild())
@@ -357,6 +367,69 @@ TEST_F(KeyringHeldChild, TheFrameTheAccountsDialogAndASendComeWhileTheStoreWaits
     const QString kept = accounts.ReadString(QStringLiteral("My Account"), QStringLiteral("POPPass"), QString());
     EXPECT_FALSE(kept.isEmpty());
     EXPECT_EQ(UnscrambleText(kept, AccountPasswordKeys::kServer), QStringLiteral("second secret"));
+}
+
+// The user cancels the store's prompt for the wizard's password after the
+// frame has read the accounts: the running program takes the password the
+// settings file kept, for a check and at Accounts > OK, as a later start does.
+TEST_F(KeyringHeldChild, TheWizardsPasswordRefusedByTheStoreChecksAndOutlivesAccountsOk)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
+    Keyring::SetWait(30000);
+    TPeerMaildir server;
+    PutOnServer(server, "1910000009", "after the refusal", "refused@example.org");
+    bool wizardDone = false;
+    WindowPrompts = true;
+    FormsTest::WhenModalIs<TFrmSetupWizardPIM>([&](TFrmSetupWizardPIM* wizard) {
+        QTest::keyClicks(wizard->EditFullName, QStringLiteral("Ann Writer"));
+        QTest::keyClicks(wizard->EditEmail, QStringLiteral("ann@example.org"));
+        QTest::mouseClick(wizard->BtnNext, Qt::LeftButton);
+        Retype(wizard->EditPOPServer, QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("pop3")));
+        Retype(wizard->EditPOPAccount, QString::fromLatin1(kPeerUser));
+        Retype(wizard->EditPOPPass, QString::fromLatin1(kPeerPassword));
+        QTest::mouseClick(wizard->BtnNext, Qt::LeftButton);
+        FormUi->ModalPrompts = false;
+        wizardDone = true;
+        QTest::mouseClick(wizard->BtnFinish, Qt::LeftButton);
+    });
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        ASSERT_TRUE(wizardDone);
+        const QString accountsFile = main.DataFolder + QStringLiteral("accounts.ini");
+        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("My Account"));
+        ASSERT_NE(account, nullptr);
+        ExpectStoreStillHeld("the first frame after the wizard");
+        ReleasePrompt();
+        const QString kept = ScrambleText(QString::fromLatin1(kPeerPassword), AccountPasswordKeys::kServer);
+        ASSERT_TRUE(FormsTest::WaitFor([&] {
+            return Keyring::PendingJobs() == 0
+                   && TIniFile32(accountsFile).ReadString(account->Name, QStringLiteral("POPPass"), QString()) == kept;
+        }, 60000)) << PromptLog().toStdString();
+
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_TRUE(in && in->EnsureIndexLoaded());
+        const int inBefore = LiveMessages(in);
+        auto* network = Unit<TNetworkBindings>();
+        ExecuteInternalCommand(QStringLiteral("menu/checkmail"), {});
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return LiveMessages(in) == inBefore + 1 && server.Files().isEmpty() &&
+                                                    !network->MailCheck.Running(); }, 60000))
+            << main.ProgressLog.join(u'\n').toStdString();
+
+        // Accounts > OK with nothing changed keeps the kept password.
+        TAccountsWindows* windows = Unit<TAccountsBindings>()->Windows();
+        bool shown = false;
+        windows->OnAccountsShown = [&shown](TFrmAccounts& dialog) {
+            QTimer::singleShot(0, &dialog, [&dialog, &shown] {
+                shown = true;
+                QTest::mouseClick(dialog.BtnOK, Qt::LeftButton);
+            });
+        };
+        ExecuteInternalCommand(QStringLiteral("menu/accounts"), {});
+        windows->OnAccountsShown = nullptr;
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(TIniFile32(accountsFile).ReadString(account->Name, QStringLiteral("POPPass"), QString()), kept);
+        EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\n") << "nothing asked the store again";
+    });
 }
 
 TEST_F(KeyringHeldChild, ACheckASendAndTheOptionsWaitOnTheirOwnForTheUnlock)
