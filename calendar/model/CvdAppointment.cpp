@@ -145,6 +145,13 @@ bool TvdAppointment::Reschedule(TDateTime newStartDate, const QString& newStartT
     const std::optional<int> endSeconds = ReadTimeSeconds(endText == QLatin1String("0") ? QString() : endText);
     if (endText == QLatin1String("0") || (endSeconds && *endSeconds == 0))
         endText = FormatTimeText(QString(), 0.99999);
+    return RescheduleTexts(startDate, startText, endDate, endText, checkConflict, target, validateOnly);
+}
+
+bool TvdAppointment::RescheduleTexts(TDateTime startDate, const QString& startText, TDateTime endDate,
+                                     const QString& endText, bool checkConflict, TvdAppointment* target,
+                                     bool validateOnly)
+{
     const std::optional<TDateTime> start = TryApplyTimeText(startText, startDate);
     const std::optional<TDateTime> end = TryApplyTimeText(endText, endDate);
 
@@ -185,7 +192,15 @@ bool TvdAppointment::MoveToTime(const QString& timeText, TvdAppointment* target,
     const std::optional<TDateTime> start = TryApplyTimeText(timeText, std::trunc(day));
     if (!start)
         return false;
-    return RescheduleTimes(*start, EndForStart(*start), checkConflict, target);
+    // Whole seconds, so that an end on the stroke of midnight is not read as
+    // a moment before it; and such an end stays midnight, not the end of the
+    // day after it as a typed end of 00:00 means.
+    const TDateTime from = Seconds(*start) / 86400.0;
+    const TDateTime to = Seconds(EndForStart(*start)) / 86400.0;
+    if (to > from && to == std::trunc(to))
+        return RescheduleTexts(std::trunc(from), ShortTimeText(from), to, ShortTimeText(to), checkConflict, target,
+                               false);
+    return RescheduleTimes(from, to, checkConflict, target);
 }
 
 int TvdAppointment::GetStartRow() const

@@ -53,5 +53,8 @@ public:
     void Reindex() override;
 
 private:
+    // Reschedule with the texts taken as given: an end of 00:00 is midnight.
+    bool RescheduleTexts(TDateTime startDate, const QString& startText, TDateTime endDate, const QString& endText,
+                         bool checkConflict, TvdAppointment* target, bool validateOnly);
     TvdApptDrawItems FDrawItems;
 };

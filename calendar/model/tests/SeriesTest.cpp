@@ -11,16 +11,18 @@
 
 namespace {
 
-// A daily rule over Monday..Sunday, 09:00-10:00, its first occurrence the
-// item the user saved.
+// A daily rule over Monday..Sunday, 09:00-10:00 unless told, its first
+// occurrence the item the user saved.
 struct TSeries : TAppointmentsWithRules {
-    explicit TSeries(TvdRecurDataModel model = rdmVel32) : TAppointmentsWithRules(model)
+    explicit TSeries(TvdRecurDataModel model = rdmVel32, const QString& start = QStringLiteral("09:00"),
+                     int endDays = 0, const QString& end = QStringLiteral("10:00"))
+        : TAppointmentsWithRules(model)
     {
         Item = Appointments.GetItem(Appointments.Add()->Index());
         Item->SetStartDate(kMonday);
-        Item->SetStartTime(QStringLiteral("09:00"));
-        Item->SetEndDate(kMonday);
-        Item->SetEndTime(QStringLiteral("10:00"));
+        Item->SetStartTime(start);
+        Item->SetEndDate(kMonday + endDays);
+        Item->SetEndTime(end);
         Item->SetSubject(QStringLiteral("Standup"));
         Rule = Rules->AddRecurrence(Item, rrDaily);
         Rule->SetStartDate(kMonday + 9.0 / 24);
@@ -92,6 +94,31 @@ TEST(Series, EachOccurrenceIsRemindedOfBeforeItsOwnStart)
         days.append(item->StartDate());
     }
     EXPECT_EQ(days, Week({3, 4, 5, 6})) << "Monday to Wednesday are past";
+}
+
+// An occurrence lasts as long as the item the series was made from, also
+// when it ends on the stroke of midnight.
+TEST(Series, OccurrencesKeepTheLengthOfTheItemUpToMidnight)
+{
+    struct TCase {
+        const char* Start;
+        const char* End;
+        int EndDays;
+    } cases[] = {{"23:00", "00:00", 1}, {"22:10", "00:00", 1}, {"23:45", "00:00", 1},
+                 {"07:20", "00:00", 1}, {"20:00", "00:00", 2}, {"09:00", "10:00", 0}};
+    for (const TCase& c : cases) {
+        TSeries s(rdmVel32, QLatin1String(c.Start), c.EndDays, QLatin1String(c.End));
+        const int minutes = s.Item->DurationMinutes();
+        ASSERT_TRUE(s.Generate()) << c.Start;
+        const QList<TvdCustomEvent*> items = s.Rule->OccurrenceList();
+        ASSERT_EQ(items.size(), 7) << c.Start;
+        for (const TvdCustomEvent* item : items) {
+            const auto* appointment = static_cast<const TvdAppointment*>(item);
+            EXPECT_EQ(appointment->DurationMinutes(), minutes) << c.Start << " on day " << item->StartDate();
+            EXPECT_EQ(appointment->EndDate(), appointment->StartDate() + c.EndDays) << c.Start;
+            EXPECT_EQ(appointment->EndTime(), QLatin1String(c.End)) << c.Start;
+        }
+    }
 }
 
 TEST(Series, ChangedRuleDropsTheStoredSeriesFirst)
