@@ -2,11 +2,12 @@
 
 #include "foundation/IUiPrompts.h"
 #include "mail/model/CmsLibraryErrors.h"
+#include "mail/model/CmsOwnCopy.h"
 
-void TmsMailAddress::Assign(const TmsMailAddress& source)
+void TmsMailAddress::Assign(const TmsMailAddress& source, bool own)
 {
-    Name = source.Name;
-    Address = source.Address;
+    Name = OwnCopy(source.Name, own);
+    Address = OwnCopy(source.Address, own);
 }
 
 void TmsMailAddress::Clear()
@@ -64,13 +65,16 @@ void TmsAddressList::Delete(int index)
 
 void TmsAddressList::Clear() { FItems.clear(); }
 
-void TmsAddressList::Assign(const TmsAddressList& source)
+void TmsAddressList::Assign(const TmsAddressList& source, bool own)
 {
     if (&source == this)
         return;
     FItems.clear();
-    for (const auto& item : source.FItems)
-        FItems.push_back(std::make_unique<TmsMailAddress>(*item));
+    for (const auto& item : source.FItems) {
+        auto copy = std::make_unique<TmsMailAddress>();
+        copy->Assign(*item, own);
+        FItems.push_back(std::move(copy));
+    }
 }
 
 QStringList TmsAddressList::Addresses() const

@@ -15,7 +15,8 @@ public:
     QString Name;
     QString Address;
 
-    void Assign(const TmsMailAddress& source);
+    // own: the copy shares no data with source (see TmsCustomMessage::AssignOwn).
+    void Assign(const TmsMailAddress& source, bool own = false);
     void Clear();
     // Lets the user edit the address; true when confirmed.
     bool Edit();
@@ -39,7 +40,7 @@ public:
     int AddAddress(const QString& address, const QString& name);
     void Delete(int index);
     void Clear();
-    void Assign(const TmsAddressList& source);
+    void Assign(const TmsAddressList& source, bool own = false);
     // The non-empty addresses, in order: the envelope's recipients.
     QStringList Addresses() const;
 

@@ -2,6 +2,7 @@
 
 #include "mail/model/CmsLibraryErrors.h"
 #include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsOwnCopy.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -50,14 +51,14 @@ void TmsAttItem::SetFileName(const QString& name)
         Encoding = aeBase64;
 }
 
-void TmsAttItem::Assign(const TmsAttItem& source)
+void TmsAttItem::Assign(const TmsAttItem& source, bool own)
 {
-    Data = source.Data;
-    ContentType = source.ContentType;
+    Data = OwnCopy(source.Data, own);
+    ContentType = OwnCopy(source.ContentType, own);
     Encoding = source.Encoding;
-    ContentID = source.ContentID;
-    ContentParams = source.ContentParams;
-    FileName = source.FileName;
+    ContentID = OwnCopy(source.ContentID, own);
+    ContentParams = OwnCopy(source.ContentParams, own);
+    FileName = OwnCopy(source.FileName, own);
 }
 
 TmsAttList& TmsAttList::operator=(const TmsAttList& other)
@@ -119,14 +120,14 @@ void TmsAttList::Delete(int index)
 
 void TmsAttList::Clear() { FItems.clear(); }
 
-void TmsAttList::Assign(const TmsAttList& source)
+void TmsAttList::Assign(const TmsAttList& source, bool own)
 {
     if (&source == this)
         return;
     FItems.clear();
     for (const auto& item : source.FItems) {
         auto copy = std::make_unique<TmsAttItem>();
-        copy->Assign(*item);
+        copy->Assign(*item, own);
         FItems.push_back(std::move(copy));
     }
 }

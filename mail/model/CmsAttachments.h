@@ -35,7 +35,8 @@ public:
     // Sets the name, the type by its extension (a message/rfc822 part keeps its
     // type) and the encoding by the type.
     void SetFileName(const QString& name);
-    void Assign(const TmsAttItem& source);
+    // own: the copy shares no data with source (see TmsCustomMessage::AssignOwn).
+    void Assign(const TmsAttItem& source, bool own = false);
 };
 
 // Owns its items in the order added.
@@ -58,7 +59,7 @@ public:
     int IndexOf(const TmsAttItem* item) const;
     void Delete(int index);
     void Clear();
-    void Assign(const TmsAttList& source);
+    void Assign(const TmsAttList& source, bool own = false);
 
 private:
     std::vector<std::unique_ptr<TmsAttItem>> FItems;

@@ -1,4 +1,5 @@
 #include "mail/model/CmsMessage.h"
+#include "mail/model/CmsOwnCopy.h"
 
 #include "foundation/CCodePages.h"
 #include "foundation/CReadFile.h"
@@ -166,73 +167,39 @@ QString TmsCustomMessage::GetBodyContentType()
     return BodyContentType.isEmpty() ? ContentType() : BodyContentType;
 }
 
-void TmsCustomMessage::Assign(const TmsCustomMessage& source)
-{
-    if (&source == this)
-        return;
-    auto& from = const_cast<TmsCustomMessage&>(source);
-    Sender.Assign(source.Sender);
-    Subject = source.Subject;
-    Encoding = source.Encoding;
-    CharSet = source.CharSet;
-    Headers = source.Headers;
-    Body = source.Body;
-    FAttachments.Assign(source.FAttachments);
-    FContentType = from.ContentType();
-    BodyContentType = from.GetBodyContentType();
-    SetRealCharSet(source.FRealCharSet);
-    DoQP = source.GetDoQP();
-    QPHeaders = source.QPHeaders;
-    Utf8 = source.Utf8;
-    Tag = source.Tag;
-}
-
 namespace {
 
-void DetachLines(QByteArrayList& lines)
+QByteArrayList OwnLines(const QByteArrayList& lines, bool own)
 {
-    for (QByteArray& line : lines)
-        line.detach();
-}
-
-void DetachTexts(QStringList& texts)
-{
-    for (QString& text : texts)
-        text.detach();
-}
-
-void DetachAddress(TmsMailAddress& address)
-{
-    address.Name.detach();
-    address.Address.detach();
-}
-
-void DetachAddresses(const TmsAddressList& list)
-{
-    for (int i = 0; i < list.Count(); ++i)
-        DetachAddress(*list.Items(i));
+    QByteArrayList copy = lines;
+    if (own) {
+        for (QByteArray& line : copy)
+            line.detach();
+    }
+    return copy;
 }
 
 } // namespace
 
-void TmsCustomMessage::Detach()
+void TmsCustomMessage::CopyFrom(const TmsCustomMessage& source, bool own)
 {
-    DetachAddress(Sender);
-    Subject.detach();
-    DetachLines(Headers);
-    DetachLines(Body);
-    BodyContentType.detach();
-    DetachTexts(TempFiles);
-    for (int i = 0; i < FAttachments.Count(); ++i) {
-        TmsAttItem& item = *FAttachments.Items(i);
-        item.Data.detach();
-        item.FileName.detach();
-        item.ContentType.detach();
-        item.ContentID.detach();
-        item.ContentParams.detach();
-    }
-    FContentType.detach();
-    FRealCharSet.detach();
+    if (&source == this)
+        return;
+    auto& from = const_cast<TmsCustomMessage&>(source);
+    Sender.Assign(source.Sender, own);
+    Subject = OwnCopy(source.Subject, own);
+    Encoding = source.Encoding;
+    CharSet = source.CharSet;
+    Headers = OwnLines(source.Headers, own);
+    Body = OwnLines(source.Body, own);
+    FAttachments.Assign(source.FAttachments, own);
+    FContentType = OwnCopy(from.ContentType(), own);
+    BodyContentType = OwnCopy(from.GetBodyContentType(), own);
+    SetRealCharSet(OwnCopy(source.FRealCharSet, own));
+    DoQP = source.GetDoQP();
+    QPHeaders = source.QPHeaders;
+    Utf8 = source.Utf8;
+    Tag = source.Tag;
 }
 
 void TmsCustomMessage::CheckValid() const
@@ -306,24 +273,16 @@ void TmsCustomMessage::SaveAttachment(int index, const QString& folder, bool syn
 
 TmsMessage::TmsMessage() = default;
 
-void TmsMessage::Assign(const TmsCustomMessage& source)
+void TmsMessage::CopyFrom(const TmsCustomMessage& source, bool own)
 {
     if (auto* mail = dynamic_cast<const TmsMessage*>(&source); mail && mail != this) {
-        Recipients.Assign(mail->Recipients);
-        CC.Assign(mail->CC);
-        BCC.Assign(mail->BCC);
+        Recipients.Assign(mail->Recipients, own);
+        CC.Assign(mail->CC, own);
+        BCC.Assign(mail->BCC, own);
         Priority = mail->Priority;
         ReturnReceipt = mail->ReturnReceipt;
     }
-    TmsCustomMessage::Assign(source);
-}
-
-void TmsMessage::Detach()
-{
-    DetachAddresses(Recipients);
-    DetachAddresses(CC);
-    DetachAddresses(BCC);
-    TmsCustomMessage::Detach();
+    TmsCustomMessage::CopyFrom(source, own);
 }
 
 void TmsMessage::CheckValid() const
@@ -358,19 +317,11 @@ void TmsMessage::ParseHeaders(const QByteArrayList& lines, const TmsHeaderIndex&
 
 // --- TmsArticle ---
 
-void TmsArticle::Assign(const TmsCustomMessage& source)
+void TmsArticle::CopyFrom(const TmsCustomMessage& source, bool own)
 {
     if (auto* article = dynamic_cast<const TmsArticle*>(&source))
-        NewsGroups = article->NewsGroups;
-    TmsCustomMessage::Assign(source);
-}
-
-void TmsArticle::Detach()
-{
-    NewsGroups.detach();
-    MessageId.detach();
-    NewsPath.detach();
-    TmsCustomMessage::Detach();
+        NewsGroups = OwnCopy(article->NewsGroups, own);
+    TmsCustomMessage::CopyFrom(source, own);
 }
 
 void TmsArticle::CheckValid() const

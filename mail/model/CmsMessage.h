@@ -52,11 +52,11 @@ public:
     QString GetBodyContentType();
     void SetBodyContentType(const QString& type) { BodyContentType = type; }
 
-    virtual void Assign(const TmsCustomMessage& source);
-    // Gives every text, line and part of this message its own copy, so that it
-    // shares no data with the message it was assigned from: for a copy handed
-    // to another thread while the giver's copy goes on its own way.
-    virtual void Detach();
+    void Assign(const TmsCustomMessage& source) { CopyFrom(source, false); }
+    // As Assign, but every text, line and part copied gets its own data, so
+    // that it shares none with source: for a copy handed to another thread
+    // while the giver's copy goes on its own way.
+    void AssignOwn(const TmsCustomMessage& source) { CopyFrom(source, true); }
     // Raises EMessageError when the message cannot be sent or posted.
     virtual void CheckValid() const;
     // Composes the message into stream from position 0.
@@ -95,6 +95,8 @@ public:
     int Tag = 0;
 
 protected:
+    // The one list of the fields a copy takes; own as in AssignOwn.
+    virtual void CopyFrom(const TmsCustomMessage& source, bool own);
     // The parsed fields common to mail and news.
     void ParseCommonHeaders(const TmsHeaderIndex& headers);
 
@@ -110,8 +112,6 @@ class TmsMessage : public TmsCustomMessage {
 public:
     TmsMessage();
 
-    void Assign(const TmsCustomMessage& source) override;
-    void Detach() override;
     void CheckValid() const override;
     void SaveToStream(QIODevice& stream) override;
     void LoadFromStream(QIODevice& stream) override;
@@ -126,12 +126,13 @@ public:
     TmsAddressList BCC;
     bool ReturnReceipt = false;
     TmsPriority Priority = ptNormal;
+
+protected:
+    void CopyFrom(const TmsCustomMessage& source, bool own) override;
 };
 
 class TmsArticle : public TmsCustomMessage {
 public:
-    void Assign(const TmsCustomMessage& source) override;
-    void Detach() override;
     void CheckValid() const override;
     void SaveToStream(QIODevice& stream) override;
     void LoadFromStream(QIODevice& stream) override;
@@ -142,6 +143,9 @@ public:
     QString NewsGroups;
     QString MessageId;
     QString NewsPath;
+
+protected:
+    void CopyFrom(const TmsCustomMessage& source, bool own) override;
 };
 
 // Composes only the header block of a mail message (what the index reads).

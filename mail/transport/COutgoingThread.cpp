@@ -25,9 +25,8 @@ TOutgoingThread::TOutgoingThread(const TmsMessage& message, int row, INetworkHos
       FAccount(std::make_unique<TtwAccount>()), FStop(std::make_shared<TCancelToken>()), FRow(row),
       FCaption(caption), FCanceledText(canceledText)
 {
-    FMessage->Assign(message);
     // The thread changes its copy while the giver's copy may go at once.
-    FMessage->Detach();
+    FMessage->AssignOwn(message);
     FDebug = host.DebugLog();
     if (TtwMailbox* out = host.GetMailbox(QStringLiteral("Out")))
         FRecord = std::make_unique<TSendRecord>(TSendRecord::Direct(out->GetPath(true)));

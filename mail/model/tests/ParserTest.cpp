@@ -283,8 +283,9 @@ TEST(Parser, StandardRulesOfStructure)
     for (const Case& c : cases) {
         auto message = ParseMessage(c.raw);
         EXPECT_EQ(BodyBytes(*message), c.body) << c.why;
-        if (!c.bodyType.isEmpty())
+        if (!c.bodyType.isEmpty()) {
             EXPECT_EQ(message->ContentType(), c.bodyType) << c.why;
+        }
         QStringList types;
         QByteArrayList data;
         for (int i = 0; i < message->Attachments().Count(); ++i) {
