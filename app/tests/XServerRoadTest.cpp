@@ -2,6 +2,7 @@
 // user sees it: grabs of the screen, not of the widgets. The "xvfb" CTest
 // entry runs these under Xvfb and openbox; on another platform they skip.
 #include "FindWidget.h"
+#include "PeerMaildir.h"
 #include "StoredMessages.h"
 #include "WholeProgramTest.h"
 
@@ -29,6 +30,8 @@
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppTabs.h"
 #include "shell/forms/FHelpFly.h"
+#include "shell/forms/FTavoConsole.h"
+#include "shell/forms/FTavoConsoleHost.h"
 #include "shell/forms/FUiServices.h"
 #include "shell/forms/FSkinColours.h"
 #include "shell/forms/FSpellCheck.h"
@@ -935,5 +938,54 @@ TEST_F(XServerRoad, TabWalksThePanesAndCtrlTabTheFolderTabs)
             EXPECT_TRUE(Shows([&] { return controller->ShownMailbox() == sent; })) << "Ctrl+Shift+Tab in " << name;
         }
         Save(Grab(frame), QStringLiteral("x-frame-by-keyboard"));
+    });
+}
+
+// A script's Debug Run that checks mail: the Scripts window stays in front of
+// the frame, and the e-mail console that rolls in for the new mail, without
+// taking the keys, is drawn whole on the screen, its title and rows.
+TEST_F(XServerRoad, ADebugRunsCheckKeepsTheScriptsWindowInFrontAndDrawsTheConsole)
+{
+    TPeerMaildir server;
+    server.Put(QStringLiteral("1917000000.M1P1.console"),
+               "From: sender@example.org\r\nTo: sorla@example.org\r\nSubject: console road\r\n"
+               "Message-ID: <console@example.org>\r\nDate: Mon, 2 Mar 2026 09:00:00 +0000\r\n\r\nbody\r\n");
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
+        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
+        account->CheckMail = true;
+        account->TavoConsoleAlert = true;
+        TProgramSettings& program = main.Settings.Program;
+        program.UseTavoConsole = true;
+        program.TavoConsoleEffects = true;
+        // The console stays until the road has looked at it.
+        program.TavoConsoleAutoClose = false;
+        QFile file(main.ScriptsFolder + QStringLiteral("Check.tav"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("CheckMailForAccount Home\r\n");
+        file.close();
+        frame.resize(1200, 900);
+        ASSERT_TRUE(ActivateFrame(frame));
+        QTest::keyClick(&frame, Qt::Key_F9);
+        TFrmScripts* window = Unit<TAutomationBindings>()->Windows.ScriptsWindow();
+        ASSERT_NE(window, nullptr);
+        const auto inFront = [&] { return QApplication::activeWindow() == window && ShownShare(*window) > 0.9; };
+        ASSERT_TRUE(Shows(inFront)) << "F9 shows the window in front";
+        window->cbScriptName->setCurrentIndex(window->cbScriptName->findText(QStringLiteral("Check")));
+        window->PC->setCurrentWidget(window->TabEdit);
+
+        QTest::mouseClick(window->BtnDebug, Qt::LeftButton);
+        QPointer<TFrmTavoConsoleW> console;
+        ASSERT_TRUE(Shows([&] {
+            console = frame.Console ? frame.Console->Console() : nullptr;
+            return console && console->isVisible() && !console->TimerRoll.isActive() && server.Files().isEmpty();
+        })) << "the new mail's console rolls in";
+        const bool whole = Shows([&] { return console && ShownShare(*console) > 0.9; });
+        Save(window->screen()->grabWindow(0).toImage(), QStringLiteral("x-debug-run-console"));
+        ASSERT_TRUE(console);
+        EXPECT_TRUE(whole) << "the screen shows the console as drawn: " << ShownShare(*console);
+        EXPECT_GT(Ink(Grab(*console)), 200) << "the console shows its title and rows";
+        EXPECT_TRUE(Shows(inFront)) << "the Scripts window stays in front: " << ShownShare(*window);
+        console->close();
     });
 }

@@ -55,8 +55,9 @@ TEST(ContactEditor, ButtonTargets)
     for (const auto& c : kCases) {
         const auto target = WebPageTarget(c.text);
         EXPECT_EQ(target.has_value(), c.target != nullptr) << c.text;
-        if (target && c.target)
+        if (target && c.target) {
             EXPECT_EQ(*target, c.target);
+        }
     }
     EXPECT_EQ(MailToTarget("ann lee@example.org?cc=x"), "mailto:ann%20lee@example.org%3Fcc%3Dx");
 }

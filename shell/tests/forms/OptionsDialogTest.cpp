@@ -330,8 +330,9 @@ TEST_F(OptionsDialogTest, OkKeepsEveryUntouchedSettingByteForByte)
     context.FontNames = {QStringLiteral("Arial"), QStringLiteral("Tahoma")};
     context.Locale = QLocale(QLocale::English, QLocale::UnitedStates);
     for (const TOptionControl& control : OptionControls())
-        if (control.Load)
+        if (control.Load) {
             EXPECT_EQ(control.Load(written, context), control.Load(read, context)) << control.Key;
+        }
     const QByteArray after = ShellTest::ReadFile(TMainSettings::FileName());
     QStringList changed;
     const QList<QByteArray> oldLines = before.split('\n');
