@@ -5,7 +5,7 @@
 #include "shell/IMailStore.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CSoundPlayer.h"
-#include "shell/ICommandTargets.h"
+#include "shell/CCommandRouter.h"
 #include "shell/FMain.h"
 #include "shell/IProgressTasks.h"
 #include "shell/IUiServices.h"
@@ -121,10 +121,9 @@ void TMainScriptHost::SendMail(const TtwAccount& account, const TScriptMail& mai
 
 bool TMainScriptHost::CompressAllMailboxes(QString* error)
 {
-    ICommandTargets* targets = CommandTargets();
-    if (!targets)
+    if (!CommandRouter())
         return true;
-    targets->RunMenuCommand(TMenuCommand::CompressAllMailboxes, TCommandSender{TCommandSender::TKind::Frame, nullptr});
+    RunMenuCommand(TMenuCommand::CompressAllMailboxes, TCommandSender{TCommandSender::TKind::Frame, nullptr});
     IMailStore* store = MailStore();
     if (!store)
         return true;

@@ -5,7 +5,7 @@
 #include "exchange/CImportWizard.h"
 #include "shell/FMain.h"
 #include "shell/ICalendarCommands.h"
-#include "shell/ICommandTargets.h"
+#include "shell/CCommandRouter.h"
 #include "shell/IUiServices.h"
 
 #include <QDir>
@@ -68,8 +68,7 @@ void TExchangeController::Mailbox2Click()
     if (!ShowImportPage(int(TImportPage::Single)))
         return;
     FMain->Ui().StartupStep(TStartupStep::RebuildFolderTree);
-    if (ICommandTargets* targets = CommandTargets())
-        targets->RunMenuCommand(TMenuCommand::CompressMailbox1Click, {});
+    RunMenuCommand(TMenuCommand::CompressMailbox1Click);
 }
 
 // The dialog closes as the import ends: how it ended is said over the program.

@@ -6,6 +6,7 @@
 #include "mail/model/CMailboxes.h"
 #include "shell/CMainSettings.h"
 #include "shell/FMain.h"
+#include "shell/CCommandRouter.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
@@ -64,8 +65,7 @@ bool TExchangeController::ShowMailFolder(const QString& folder, const QString& t
     FMain->MailFolder = folder;
     QString error;
     const bool loaded = (QFileInfo(folder).isDir() || MakePrivateFolder(folder)) && store.InitMailboxes(folder, &error);
-    if (ICommandTargets* targets = CommandTargets())
-        targets->RunMenuCommand(TMenuCommand::RefreshListofMailboxes1Click, {});
+    RunMenuCommand(TMenuCommand::RefreshListofMailboxes1Click);
     if (SetTabList)
         SetTabList(tabs);
     if (ICommandTargets* targets = CommandTargets())

@@ -3,6 +3,7 @@
 // replaced, so a scope can put it back: the program's binding units and the
 // tests bind through TScopedBinding and never leave a host behind.
 #pragma once
+#include <type_traits>
 #include <utility>
 
 template <class>
@@ -39,7 +40,11 @@ public:
 template <class T>
 bool IsStandIn(const T& bound)
 {
-    return dynamic_cast<const TStandIn*>(&bound) != nullptr;
+    // A class without virtuals (a plain table) has no stand-in.
+    if constexpr (std::is_polymorphic_v<T>)
+        return dynamic_cast<const TStandIn*>(&bound) != nullptr;
+    else
+        return false;
 }
 
 // Bound to a real implementation: neither null nor a stand-in.

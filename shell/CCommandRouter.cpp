@@ -1,10 +1,14 @@
 #include "shell/CCommandRouter.h"
 
+#include "foundation/CBindingSlot.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
 
 namespace {
+
+TBindingSlot<TCommandRouter> GCommandRouterSlot("TCommandRouter");
 
 struct TEntry {
     quint64 Id;
@@ -120,4 +124,26 @@ std::vector<TMenuCommand> TCommandRouter::Unrouted() const
         if (!CanRun(TMenuCommand(n)))
             unrouted.push_back(TMenuCommand(n));
     return unrouted;
+}
+
+TCommandRouter* CommandRouter()
+{
+    return GCommandRouterSlot.Get();
+}
+
+TCommandRouter* SetCommandRouter(TCommandRouter* router)
+{
+    return GCommandRouterSlot.Set(router);
+}
+
+bool CanRunMenuCommand(TMenuCommand command)
+{
+    const TCommandRouter* router = CommandRouter();
+    return router && router->CanRun(command);
+}
+
+bool RunMenuCommand(TMenuCommand command, const TCommandSender& sender)
+{
+    const TCommandRouter* router = CommandRouter();
+    return router && router->Run(command, sender);
 }

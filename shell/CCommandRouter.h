@@ -1,7 +1,9 @@
 // The program's one table of menu commands: each subsystem registers the
 // commands it owns and keeps the handles; a handle that goes takes its route
 // with it, so no route outlives what it calls. A later registration of a
-// command stands over an earlier one until its handle goes.
+// command stands over an earlier one until its handle goes. The frame's
+// menus, its toolbar, command texts and every other caller ask the table
+// itself, bound in app/ with SetCommandRouter.
 #pragma once
 #include "shell/ICommandTargets.h"
 
@@ -75,3 +77,12 @@ public:
 private:
     std::shared_ptr<TCommandRoute::TTable> FTable;
 };
+
+// The running program's table; null until app/ binds the frame's.
+TCommandRouter* CommandRouter();
+TCommandRouter* SetCommandRouter(TCommandRouter* router);
+// Through the bound table. A command nobody routes (or no table at all)
+// cannot run: its items are disabled and running it does nothing.
+bool CanRunMenuCommand(TMenuCommand command);
+// False when nothing ran.
+bool RunMenuCommand(TMenuCommand command, const TCommandSender& sender = {});

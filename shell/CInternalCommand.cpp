@@ -1,5 +1,7 @@
 #include "shell/CInternalCommand.h"
 
+#include "shell/CCommandRouter.h"
+
 #include "foundation/CCommandLink.h"
 #include "foundation/CDataPaths.h"
 #include "foundation/CDateTime.h"
@@ -45,6 +47,7 @@ struct TCommandCall {
     QString Text;  // as given, with its case (still encoded for a link)
     QString Lower; // what names are recognised on
     ICommandTargets& Targets;
+    const TCommandRouter* Router; // none: the menu commands do nothing
     const TCommandSender& Sender;
     bool Encoded = false; // came from a link: arguments are decoded once, after splitting
 
@@ -366,9 +369,10 @@ void RunOptions(const TCommandCall& call)
 void RunEditAccount(const TCommandCall& call)
 {
     const QString name = call.Segment(3);
-    if (name.isEmpty())
-        call.Targets.RunMenuCommand(TMenuCommand::Accounts1Click, call.Sender);
-    else
+    if (name.isEmpty()) {
+        if (call.Router)
+            call.Router->Run(TMenuCommand::Accounts1Click, call.Sender);
+    } else
         call.Targets.EditAccountName(name);
 }
 
@@ -496,7 +500,10 @@ TMatch FindCommand(const QString& lower)
     return match;
 }
 
-void Dispatch(const QString& text, bool encoded, ICommandTargets& targets, const TCommandSender& sender)
+// The menu commands go to the router, the rest to the targets; either may
+// be missing, and then what it would run does nothing.
+void Dispatch(const QString& text, bool encoded, ICommandTargets* targets, const TCommandRouter* router,
+              const TCommandSender& sender)
 {
     QString command = text;
     const QString lower = command.toLower();
@@ -504,48 +511,47 @@ void Dispatch(const QString& text, bool encoded, ICommandTargets& targets, const
         command.prepend(QStringLiteral("menu/"));
     else if (lower.startsWith(u"/checkmail"))
         command.prepend(QStringLiteral("menu"));
-    const TCommandCall call {command, command.toLower(), targets, sender, encoded};
-    if (call.Lower.startsWith(u"menu/checkmail")) {
-        RunCheckMail(call);
+    const QString commandLower = command.toLower();
+    const bool checkMail = commandLower.startsWith(u"menu/checkmail");
+    const TMatch match = checkMail ? TMatch{} : FindCommand(commandLower);
+    if (match.Menu) {
+        if (router)
+            router->Run(match.Menu->Command, sender);
         return;
     }
-    const TMatch match = FindCommand(call.Lower);
-    if (match.Menu)
-        targets.RunMenuCommand(match.Menu->Command, sender);
+    if (!targets)
+        return;
+    const TCommandCall call {command, commandLower, *targets, router, sender, encoded};
+    if (checkMail)
+        RunCheckMail(call);
     else if (match.Command)
         match.Command->Run(call);
 }
 
-} // namespace
-
-void ExecuteInternalCommand(const QString& text, ICommandTargets& targets, const TCommandSender& sender)
+bool HandleLink(const QString& url, ICommandTargets* targets, const TCommandRouter* router,
+                const TCommandSender& sender)
 {
-    Dispatch(text, false, targets, sender);
-}
-
-void ExecuteInternalCommand(const QString& text, const TCommandSender& sender)
-{
-    if (ICommandTargets* targets = CommandTargets())
-        ExecuteInternalCommand(text, *targets, sender);
-}
-
-bool HandleInternalLink(const QString& url, ICommandTargets& targets, const TCommandSender& sender)
-{
+    struct TLinkCall {
+        ICommandTargets* Targets;
+        const TCommandRouter* Router;
+        const TCommandSender& Sender;
+    };
     // Each gets the text after the token still encoded; the command splits it
     // first, so an encoded "/" stays inside its argument.
-    using THandler = void (*)(ICommandTargets&, const QString&, const TCommandSender&);
+    using THandler = void (*)(const TLinkCall&, const QString&);
     static const std::pair<const char*, THandler> kSchemes[] = {
-        {"tavocommand:", [](ICommandTargets& t, const QString& s, const TCommandSender& f) {
-             Dispatch(s, true, t, f);
+        {"tavocommand:", [](const TLinkCall& c, const QString& s) { Dispatch(s, true, c.Targets, c.Router, c.Sender); }},
+        {"tavoaddress:", [](const TLinkCall& c, const QString& s) {
+             if (c.Targets)
+                 c.Targets->HandleAddressLink(PercentDecoded(s), c.Sender);
          }},
-        {"tavoaddress:", [](ICommandTargets& t, const QString& s, const TCommandSender& f) {
-             t.HandleAddressLink(PercentDecoded(s), f);
+        {"tavodecrypt:", [](const TLinkCall& c, const QString& s) {
+             if (c.Targets)
+                 c.Targets->HandleDecryptLink(PercentDecoded(s), c.Sender);
          }},
-        {"tavodecrypt:", [](ICommandTargets& t, const QString& s, const TCommandSender& f) {
-             t.HandleDecryptLink(PercentDecoded(s), f);
-         }},
-        {"tavomessagepart:", [](ICommandTargets& t, const QString& s, const TCommandSender& f) {
-             t.HandleMessagePartLink(PercentDecoded(s), f);
+        {"tavomessagepart:", [](const TLinkCall& c, const QString& s) {
+             if (c.Targets)
+                 c.Targets->HandleMessagePartLink(PercentDecoded(s), c.Sender);
          }},
     };
     for (const auto& [name, handle] : kSchemes) {
@@ -558,20 +564,40 @@ bool HandleInternalLink(const QString& url, ICommandTargets& targets, const TCom
             qCDebug(lcLinks) << "refused a link without this run's token:" << url.left(200);
             return true;
         }
-        handle(targets, text, sender);
+        handle(TLinkCall{targets, router, sender}, text);
         return true;
     }
     static const char* const kShellSchemes[] = {"http:", "https:", "ftp:", "news:"};
     for (const char* scheme : kShellSchemes)
-        if (url.startsWith(QLatin1String(scheme), Qt::CaseInsensitive)) {
-            targets.ShellOpen(url);
+        if (targets && url.startsWith(QLatin1String(scheme), Qt::CaseInsensitive)) {
+            targets->ShellOpen(url);
             return true;
         }
     return false;
 }
 
+} // namespace
+
+void ExecuteInternalCommand(const QString& text, ICommandTargets& targets, const TCommandRouter& router,
+                            const TCommandSender& sender)
+{
+    Dispatch(text, false, &targets, &router, sender);
+}
+
+void ExecuteInternalCommand(const QString& text, const TCommandSender& sender)
+{
+    Dispatch(text, false, CommandTargets(), CommandRouter(), sender);
+}
+
+bool HandleInternalLink(const QString& url, ICommandTargets& targets, const TCommandRouter& router,
+                        const TCommandSender& sender)
+{
+    return HandleLink(url, &targets, &router, sender);
+}
+
 bool HandleInternalLink(const QString& url, const TCommandSender& sender)
 {
     ICommandTargets* targets = CommandTargets();
-    return targets && HandleInternalLink(url, *targets, sender);
+    const TCommandRouter* router = CommandRouter();
+    return (targets || router) && HandleLink(url, targets, router, sender);
 }

@@ -1,5 +1,7 @@
 #include "shell/CToolbarCommands.h"
 
+#include "shell/CCommandRouter.h"
+
 #include <QObject>
 #include <QVariant>
 #include <array>
@@ -65,11 +67,7 @@ std::optional<TToolbarCommand> ToolbarCommand(int number)
 bool AllButtonsHandler(QObject* sender)
 {
     const auto command = ToolbarCommand(sender ? sender->property("Tag").toInt() : 0);
-    ICommandTargets* targets = CommandTargets();
-    if (!command || !targets || !targets->CanRunMenuCommand(command->Command))
-        return false;
     // The script slots and print's second button need to know who asked.
-    targets->RunMenuCommand(command->Command, TCommandSender{TCommandSender::TKind::Frame,
-                                                             command->WithSender ? sender : nullptr});
-    return true;
+    return command && RunMenuCommand(command->Command, TCommandSender{TCommandSender::TKind::Frame,
+                                                                      command->WithSender ? sender : nullptr});
 }

@@ -24,6 +24,6 @@ std::optional<TToolbarCommand> ToolbarCommand(int number);
 
 class QObject;
 // TFrmMain.AllButtonsHandler: runs the command of the sender's "Tag" through
-// the command targets; tag 0 and unknown numbers do nothing. False when
+// the command router; tag 0 and unknown numbers do nothing. False when
 // nothing ran.
 bool AllButtonsHandler(QObject* sender);

@@ -1,7 +1,8 @@
-// The operations that command links, menus and scripts reach through the one
-// dispatcher. The controller implements them (and forwards what belongs to the
-// message window, the folder tree, the address book or the calendar); app/
-// binds it with SetCommandTargets.
+// The operations with arguments that command links and scripts reach through
+// the one dispatcher; the menu commands go to the command router
+// (CCommandRouter.h). The mail controller implements them (and forwards what
+// belongs to the message window, the folder tree, the address book or the
+// calendar); app/ binds it with SetCommandTargets.
 #pragma once
 #include "foundation/CScopedBinding.h"
 
@@ -95,9 +96,6 @@ class ICommandTargets {
 public:
     virtual ~ICommandTargets() = default;
 
-    virtual void RunMenuCommand(TMenuCommand command, const TCommandSender& sender) = 0;
-    // False while the command's owner is not there: its items are disabled.
-    virtual bool CanRunMenuCommand(TMenuCommand) const { return true; }
     // Empty name: every account marked for checking.
     virtual void CheckMail(const QString& accountName) = 0;
 

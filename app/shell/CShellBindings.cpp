@@ -4,6 +4,7 @@
 #include "foundation/CVariableSources.h"
 #include "mail/model/IMailStoreHost.h"
 #include "mail/model/IMailTreeHost.h"
+#include "shell/CCommandRouter.h"
 #include "shell/CMainStoreHost.h"
 #include "shell/CMainVariables.h"
 #include "shell/CProgramServices.h"
@@ -13,11 +14,13 @@
 
 struct TShellBindings::TBound {
     TBound(TFrmMain& main, TDesktopProgramServices& program)
-        : Variables(main), Sources(&Variables), StoreHost(&main.StoreHost()), TreeHost(&main.StoreHost()),
+        : Router(&main.Commands()), Variables(main), Sources(&Variables), StoreHost(&main.StoreHost()), TreeHost(&main.StoreHost()),
           UpdateWindows(program.WebFileInfo())
     {
     }
 
+    // First, so every later unit's commands and the frame's menus find it.
+    TScopedBinding<SetCommandRouter> Router;
     TMainVariables Variables;
     TScopedBinding<SetVariableSources> Sources;
     TScopedBinding<SetMailStoreHost> StoreHost;

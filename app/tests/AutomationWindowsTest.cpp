@@ -262,7 +262,7 @@ TEST_F(AutomationWindows, CreateFilterOffersTheSelectedMessagesSender)
         controller->OpenMailbox(in, false);
         ASSERT_TRUE(main.SelectedMessages);
         if (main.SelectedMessages().isEmpty())
-            controller->RunMenuCommand(TMenuCommand::SelectAll1Click, {TCommandSender::TKind::Frame, nullptr});
+            RunMenuCommand(TMenuCommand::SelectAll1Click, {TCommandSender::TKind::Frame, nullptr});
         ASSERT_EQ(main.SelectedMessages().size(), 1);
         QStringList offered, subjects;
         FormsTest::WhenModal([&](QWidget* modal) {

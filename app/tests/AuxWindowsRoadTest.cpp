@@ -53,7 +53,7 @@ TEST_F(AuxWindowsRoad, WindowsOpenAtCloseComeBackAtTheNextStart)
         EXPECT_EQ(RemoteWindow(), nullptr);
 
         main.MainNetworkHost().Busy.View->ShowProgressWindow();
-        CommandTargets()->RunMenuCommand(TMenuCommand::ViewMessagesonServer1Click, {});
+        RunMenuCommand(TMenuCommand::ViewMessagesonServer1Click, {});
         ASSERT_NE(app.Console, nullptr);
         app.Console->DisplayTavoConsole(true, false);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return ProgressShown(main) && RemoteWindow() && app.Console->Exists(); }));

@@ -143,7 +143,6 @@ TEST_F(BindingCheck, AnEmptiedSlotIsRefusedByName)
             continue;
         // The units put back what was bound before them as they go.
         const QStringList refusals = RefusalsOfProgram(ProgramBindingUnits(Windows), [slot] { slot->Empty(); });
-        // The menu rows ask the command targets, so that slot takes them along.
         EXPECT_TRUE(refusals.contains(QLatin1String(slot->Name()) + QStringLiteral(" is bound by no unit")))
             << slot->Name() << " emptied, refused: " << qPrintable(refusals.join(u'\n'));
     }

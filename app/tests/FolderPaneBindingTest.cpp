@@ -144,8 +144,8 @@ TEST_F(FolderPaneBinding, AClickOpensTheFolderAndTheMenuMakesAndRenamesFolders)
         FormUi->ModalPrompts = false;
 
         // The frame's folder commands reach the pane through the controller.
-        EXPECT_TRUE(controller->CanRunMenuCommand(TMenuCommand::NewMailbox1Click));
-        EXPECT_TRUE(controller->CanRunMenuCommand(TMenuCommand::Properties1Click));
+        EXPECT_TRUE(CanRunMenuCommand(TMenuCommand::NewMailbox1Click));
+        EXPECT_TRUE(CanRunMenuCommand(TMenuCommand::Properties1Click));
         FormsTest::Screenshot(&frame, QStringLiteral("folder-pane-running"));
     });
 }
@@ -194,7 +194,7 @@ TEST_F(FolderPaneBinding, ACheckAskedForClearsTheSelectedFoldersNewMailMarks)
         for (TtwMailbox* box : {child, parent, in})
             box->NewMailCount = 2;
         pane.SelectRow(child->FolderNode);
-        controller->RunMenuCommand(TMenuCommand::CheckforNewMail1Click, {TCommandSender::TKind::Frame, nullptr});
+        RunMenuCommand(TMenuCommand::CheckforNewMail1Click, {TCommandSender::TKind::Frame, nullptr});
         EXPECT_EQ(child->NewMailCount, 0);
         EXPECT_EQ(parent->NewMailCount, 0);
         EXPECT_EQ(in->NewMailCount, 2) << "other folders keep theirs";

@@ -133,7 +133,7 @@ TEST_F(FrameFolderCommandsRoad, RenameOpenAndTheCountColumnsReachTheFolderTree)
         pane->Tree()->setCurrentItem(work);
 
         // "&Open Selected Folder" is a hidden item: the program runs its command.
-        CommandTargets()->RunMenuCommand(TMenuCommand::OpenMailbox1Click, {TCommandSender::TKind::Frame, &frame});
+        RunMenuCommand(TMenuCommand::OpenMailbox1Click, {TCommandSender::TKind::Frame, &frame});
         EXPECT_TRUE(FormsTest::WaitFor([&] {
             const TtwMailbox* shown = Bindings->Controller()->ShownMailbox();
             return shown && shown->GetDisplayName() == u"Work";

@@ -85,7 +85,7 @@ protected:
                 return item;
         return nullptr;
     }
-    void Run(TMenuCommand command) { Controller->RunMenuCommand(command, {}); }
+    void Run(TMenuCommand command) { Controller->Main().Commands().Run(command, {}); }
     int DeletedOnServer() const
     {
         int n = 0;

@@ -120,7 +120,7 @@ TEST_F(ShownRowHighlightRoad, OnlyTheShownMessagesRowIsHighlighted)
             ASSERT_TRUE(FormsTest::WaitFor([&] { return ClickRow(frame, subject, Qt::NoModifier); })) << subject.toStdString();
             ASSERT_TRUE(FormsTest::WaitFor([&] { return ShownSubject() == subject; }, 30000)) << subject.toStdString();
         };
-        const auto run = [&](TMenuCommand command) { controller->RunMenuCommand(command, {TCommandSender::TKind::Frame, nullptr}); };
+        const auto run = [&](TMenuCommand command) { RunMenuCommand(command, {TCommandSender::TKind::Frame, nullptr}); };
 
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Beta")));
         CommandTargets()->OpenMailboxByName(QStringLiteral("Sent"));

@@ -22,6 +22,7 @@
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
 #include "shell/ICalendarCommands.h"
+#include "shell/CCommandRouter.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IFocusBox.h"
 #include "shell/IMailStore.h"
@@ -127,9 +128,8 @@ void TAutomationWindows::AddJunkHost(TAutomationHost& host)
         return std::pair{spam ? spam->TokenCount() : 0, good ? good->TokenCount() : 0};
     };
     host.LearnSelected = [](bool junk) {
-        if (ICommandTargets* targets = CommandTargets())
-            targets->RunMenuCommand(junk ? TMenuCommand::MenuIsSpamClick : TMenuCommand::MenuIsNotSpamClick,
-                                    TCommandSender{TCommandSender::TKind::Frame, nullptr});
+        RunMenuCommand(junk ? TMenuCommand::MenuIsSpamClick : TMenuCommand::MenuIsNotSpamClick,
+                       TCommandSender{TCommandSender::TKind::Frame, nullptr});
     };
 }
 

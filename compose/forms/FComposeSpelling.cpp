@@ -4,7 +4,7 @@
 #include "compose/forms/FCompose.h"
 
 #include "compose/forms/WPBody.h"
-#include "shell/ICommandTargets.h"
+#include "shell/CCommandRouter.h"
 
 #include <QMenuBar>
 
@@ -29,7 +29,6 @@ void TFrmCompose::CreateToolsMenu()
     tools->addSeparator();
     // The program's help contents.
     AddItem(tools, "MenuComposeHelp", QStringLiteral("Compose Help"), {}, [this] {
-        if (ICommandTargets* targets = CommandTargets())
-            targets->RunMenuCommand(TMenuCommand::Contents1Click, {TCommandSender::TKind::OtherForm, this});
+        RunMenuCommand(TMenuCommand::Contents1Click, {TCommandSender::TKind::OtherForm, this});
     });
 }

@@ -114,7 +114,7 @@ TEST_F(PrintDispatch, EachViewTakesItsRoad)
 TEST_F(PrintDispatch, AMessageWindowPrintsItsOwnMessageInAnyView)
 {
     TRecordingTargets commands;
-    TScopedBinding<SetCommandTargets> bound{&commands};
+    TBoundRecording bound{commands};
     Targets.View = mvCalendar;
     Targets.Page = LetterPage(false);
     TPrintDispatch(*Main, Targets).Print({TCommandSender::TKind::MessageWindow, nullptr});

@@ -63,11 +63,6 @@ void TMailController::MessageListGone()
     FSubscription.reset();
 }
 
-bool TMailController::CanRunMenuCommand(TMenuCommand command) const
-{
-    return FMain.Commands().CanRun(command);
-}
-
 void TMailController::RouteOwnCommands()
 {
     IMailFrame& main = FMain;
@@ -106,11 +101,6 @@ void TMailController::Trace(const QString& text) const
 }
 
 // --- The switchboard ---
-
-void TMailController::RunMenuCommand(TMenuCommand command, const TCommandSender& sender)
-{
-    FMain.Commands().Run(command, sender);
-}
 
 void TMailController::CheckMail(const QString& accountName)
 {
@@ -172,9 +162,9 @@ void TMailController::AnnotateSelectedMessages()
 void TMailController::OpenViewFolder(TViewFolder folder)
 {
     if (folder == TViewFolder::Today)
-        RunMenuCommand(TMenuCommand::OpenToday, {});
+        FMain.Commands().Run(TMenuCommand::OpenToday, {});
     else if (folder == TViewFolder::Planner)
-        RunMenuCommand(TMenuCommand::OpenPlanner, {});
+        FMain.Commands().Run(TMenuCommand::OpenPlanner, {});
     else if (ICalendarViews* views = CalendarViews())
         views->DisplayTasks();
 }

@@ -80,9 +80,6 @@ public:
     // The list and its windows went without a word to the controller.
     void MessageListGone();
 
-    // False for a command whose owner is not there.
-    bool CanRunMenuCommand(TMenuCommand command) const override;
-
     // --- Opening folders (CMailControllerOpen.cpp) ---
     // False without a mailbox or on a wrong password; true also when the
     // folder's index could not be read (the list shows it unavailable).
@@ -375,7 +372,6 @@ public:
     bool AttachStoredMessage(TIndexItem* item, TmsMessage& message);
 
     // --- ICommandTargets ---
-    void RunMenuCommand(TMenuCommand command, const TCommandSender& sender) override;
     void CheckMail(const QString& accountName) override;
     void SetHeadersState(const TCommandSender& sender, int state) override;
     void ToggleHeaders(const TCommandSender& sender) override;

@@ -1,5 +1,7 @@
 #include "mail/ui/CMailController.h"
 
+#include "shell/IMailFrame.h"
+
 #include <QVariant>
 
 namespace {
@@ -47,5 +49,5 @@ void TMailController::DoReplyWithTemplate(const TCommandSender& sender)
 
 void TMailController::OrganizeTemplates()
 {
-    RunMenuCommand(TMenuCommand::EditTemplates, {TCommandSender::TKind::Controller, nullptr});
+    FMain.Commands().Run(TMenuCommand::EditTemplates, {TCommandSender::TKind::Controller, nullptr});
 }

@@ -50,7 +50,7 @@ void TMailController::MenuFontsClick()
 // The view itself is the frame's, reached through its route.
 void TMailController::QuickGuide1Click()
 {
-    RunMenuCommand(TMenuCommand::ShowQuickGuide, {TCommandSender::TKind::Controller, nullptr});
+    FMain.Commands().Run(TMenuCommand::ShowQuickGuide, {TCommandSender::TKind::Controller, nullptr});
 }
 
 // Fast reading: a shown message takes the whole mail area.

@@ -1,12 +1,9 @@
 #include "mail/ui/CViewByCommand.h"
 
-#include "shell/ICommandTargets.h"
+#include "shell/CCommandRouter.h"
 
 void ShowViewByCommand(TMenuCommand command, int view, const std::function<void(int view)>& setView)
 {
-    ICommandTargets* targets = CommandTargets();
-    if (targets && targets->CanRunMenuCommand(command))
-        targets->RunMenuCommand(command, {});
-    else if (setView)
+    if (!RunMenuCommand(command) && setView)
         setView(view);
 }

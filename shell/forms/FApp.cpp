@@ -22,6 +22,7 @@
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
 #include "shell/ICalendarViews.h"
+#include "shell/CCommandRouter.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FAppDock.h"
@@ -321,8 +322,7 @@ void TFrmApp::BuildMenus()
     // Hidden at creation; shown once the device syncs are bound.
     Menus->SetItemVisible(QStringLiteral("MenuSyncDevices"), IsBound(FMain.Services().SyncDevices));
     // Hidden at creation; shown once something imports calendar files.
-    Menus->SetItemVisible(QStringLiteral("MenuImportC"), CommandTargets() && CommandTargets()->CanRunMenuCommand(
-                                                                                 TMenuCommand::StartCalendarImport));
+    Menus->SetItemVisible(QStringLiteral("MenuImportC"), CanRunMenuCommand(TMenuCommand::StartCalendarImport));
     InitRuntimeMenus();
     InitUserButtons();
 }

@@ -1,5 +1,7 @@
 #include "shell/forms/FAppMenus.h"
 
+#include "shell/CCommandRouter.h"
+
 #include <QActionGroup>
 #include <QMainWindow>
 #include <QMenu>
@@ -91,8 +93,7 @@ void TFrameMenus::SetRuntime(TRuntimeMenu menu, std::function<TRuntimeEntries()>
 
 bool TFrameMenus::CanRun(TMenuCommand command)
 {
-    const ICommandTargets* targets = CommandTargets();
-    return targets && targets->CanRunMenuCommand(command);
+    return CanRunMenuCommand(command);
 }
 
 bool TFrameMenus::IsEnabled(const TState& state) const
@@ -187,8 +188,7 @@ void TFrameMenus::Run(QAction* action)
             run();
         return;
     }
-    if (ICommandTargets* targets = CommandTargets())
-        targets->RunMenuCommand(item.Command, TCommandSender{TCommandSender::TKind::Frame, action});
+    RunMenuCommand(item.Command, TCommandSender{TCommandSender::TKind::Frame, action});
 }
 
 void TFrameMenus::FillRuntime(QMenu* menu, TRuntimeMenu kind)
@@ -203,8 +203,8 @@ void TFrameMenus::FillRuntime(QMenu* menu, TRuntimeMenu kind)
         QAction* entry = menu->addAction(caption.replace(u'&', QStringLiteral("&&")));
         entry->setProperty("EntryText", entries.Captions[i]);
         connect(entry, &QAction::triggered, this, [command = entries.RunsCommand, entry] {
-            if (ICommandTargets* targets = CommandTargets(); targets && command)
-                targets->RunMenuCommand(*command, TCommandSender{TCommandSender::TKind::Frame, entry});
+            if (command)
+                RunMenuCommand(*command, TCommandSender{TCommandSender::TKind::Frame, entry});
         });
     }
     if (entries.Captions.isEmpty() && !entries.Empty.isEmpty())
@@ -214,7 +214,6 @@ void TFrameMenus::FillRuntime(QMenu* menu, TRuntimeMenu kind)
     menu->addSeparator();
     QAction* last = menu->addAction(entries.Last);
     connect(last, &QAction::triggered, this, [command = entries.LastCommand, last] {
-        if (ICommandTargets* targets = CommandTargets())
-            targets->RunMenuCommand(command, TCommandSender{TCommandSender::TKind::Frame, last});
+        RunMenuCommand(command, TCommandSender{TCommandSender::TKind::Frame, last});
     });
 }

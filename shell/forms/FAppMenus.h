@@ -1,6 +1,6 @@
 // The frame's menu bar and pop-ups, built from the command table: one action
 // per item, named after it. An item runs its frame-local operation or goes
-// through the program's command targets; it is disabled while its owner is
+// through the program's command router; it is disabled while its owner is
 // not there, its owner disabled it, or the enabling rules say so.
 #pragma once
 #include "shell/CFrameCommands.h"
@@ -46,9 +46,9 @@ public:
     void SetRuleEnabled(const QString& name, bool enabled);
     // Owners show hidden items; their keys work while they are enabled.
     void SetItemVisible(const QString& name, bool visible);
-    // Every item again against the command targets in force.
+    // Every item again against the command router in force.
     void RefreshStates();
-    // False while no targets are bound or they cannot run the command.
+    // False while no router is bound or nothing routes the command.
     static bool CanRun(TMenuCommand command);
 
     // Runs the item as a click would; false when it is disabled.

@@ -4,6 +4,7 @@
 #include "shell/CFocusCommands.h"
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
+#include "shell/CCommandRouter.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
@@ -119,13 +120,12 @@ bool TQuickSearchBox::ProcessCommand(const QString& command)
     host.Launch = [&main](const QString& target) { main.LaunchEventTarget(target); };
     host.OpenWeb = [](const QString& address) { ShellOpenInThread(address, 0); };
     host.RunScript = [this](const QString& script) {
-        if (!CommandTargets())
+        if (!CanRunMenuCommand(TMenuCommand::RunScriptMenu))
             return;
         // The script menu's route takes the script's name from its sender.
         QObject entry;
         entry.setProperty("EntryText", script);
-        CommandTargets()->RunMenuCommand(TMenuCommand::RunScriptMenu,
-                                         TCommandSender{TCommandSender::TKind::Frame, &entry});
+        RunMenuCommand(TMenuCommand::RunScriptMenu, TCommandSender{TCommandSender::TKind::Frame, &entry});
     };
     host.ShowQuickTip = [this] { FFrame.ShowQuickTip(QStringLiteral("focus"), true); };
     return ProcessFocusCommand(command, host);

@@ -4,6 +4,7 @@
 #include "shell/CArtwork.h"
 #include "shell/CShortcutsList.h"
 #include "shell/FMain.h"
+#include "shell/CCommandRouter.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
@@ -65,9 +66,8 @@ TFrmShortcuts::TFrmShortcuts(TFrmMain& main, QWidget* parent) : QWidget(parent),
         static const TMenuCommand kCommands[] = {TMenuCommand::NewAppointment, TMenuCommand::NewTask,
                                                  TMenuCommand::NewContact,     TMenuCommand::NewMessage,
                                                  TMenuCommand::NewNote,        TMenuCommand::NewDiary};
-        ICommandTargets* targets = CommandTargets();
-        if (targets && action >= 1 && action <= int(std::size(kCommands)))
-            targets->RunMenuCommand(kCommands[action - 1], {});
+        if (action >= 1 && action <= int(std::size(kCommands)))
+            RunMenuCommand(kCommands[action - 1], {});
     };
     SetMailboxList(main.Settings.Program.MailboxShortcuts);
 }

@@ -15,6 +15,7 @@
 #include "shell/forms/FHint.h"
 #include "shell/forms/FHintBalloon.h"
 #include "shell/ICalendarViews.h"
+#include "shell/CCommandRouter.h"
 #include "shell/ICommandTargets.h"
 #include "shell/forms/FPopupInfo.h"
 #include "shell/forms/FShortcuts.h"
@@ -476,9 +477,7 @@ void TFormUiServices::StartupStep(TStartupStep step)
         break;
     case TStartupStep::RebuildFolderTree:
         // At the start the folder pane is not made yet and builds its own tree.
-        if (ICommandTargets* targets = CommandTargets();
-            targets && targets->CanRunMenuCommand(TMenuCommand::RefreshListofMailboxes1Click))
-            targets->RunMenuCommand(TMenuCommand::RefreshListofMailboxes1Click, {});
+        RunMenuCommand(TMenuCommand::RefreshListofMailboxes1Click);
         break;
     case TStartupStep::DockPanes: {
         QList<QWidget*> panes;
@@ -525,9 +524,8 @@ void TFormUiServices::ShowAuxWindows()
     const TProgramSettings& program = FMain->Settings.Program;
     if (INetworkBusyView* busy = FMain->MainNetworkHost().Busy.View; busy && program.ErrorVisible)
         busy->ShowProgressWindow();
-    ICommandTargets* targets = CommandTargets();
-    if (program.RemoteVisible && targets && targets->CanRunMenuCommand(TMenuCommand::ViewMessagesonServer1Click))
-        targets->RunMenuCommand(TMenuCommand::ViewMessagesonServer1Click, {});
+    if (program.RemoteVisible)
+        RunMenuCommand(TMenuCommand::ViewMessagesonServer1Click);
     if (program.TavoConsoleVisible && FFrame->Console)
         FFrame->Console->DisplayTavoConsole(true, false);
 }
@@ -583,13 +581,14 @@ TTrayCommands TrayCommands(TFrmMain& main)
     commands.Cancel = [&main] { main.MainNetworkHost().StopAllTasks(); };
     commands.Busy = [&main] { return main.MainNetworkHost().Busy.ControlsBusy(); };
     ICommandTargets* targets = CommandTargets();
-    if (!targets)
+    const TCommandRouter* router = CommandRouter();
+    if (!targets || !router)
         return commands;
     // Items whose owner cannot run them stay disabled, as the frame's do.
-    const auto menu = [targets](TMenuCommand command) -> std::function<void()> {
-        if (!targets->CanRunMenuCommand(command))
+    const auto menu = [router](TMenuCommand command) -> std::function<void()> {
+        if (!router->CanRun(command))
             return {};
-        return [targets, command] { targets->RunMenuCommand(command, {}); };
+        return [router, command] { router->Run(command, {}); };
     };
     commands.NewMessage = menu(TMenuCommand::NewMessage);
     commands.CheckMail = [targets] { targets->CheckMail(QString()); };

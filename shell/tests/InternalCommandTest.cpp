@@ -220,7 +220,7 @@ TEST_F(InternalCommandTest, EveryCommandReachesItsOperation)
         TRecordingTargets targets;
         Prompts.Log.clear();
         Prompts.Answers = {pbYes};
-        ExecuteInternalCommand(QString::fromUtf8(c.Text), targets, SenderOf(c.Sender));
+        ExecuteInternalCommand(QString::fromUtf8(c.Text), targets, targets.Router, SenderOf(c.Sender));
         EXPECT_EQ(targets.Calls.join(QStringLiteral("; ")).toStdString(), c.Calls) << qPrintable(Describe(c));
         EXPECT_EQ(Prompts.TextsOf(QStringLiteral("notice")).join(u'\n').toStdString(), c.Notice)
             << qPrintable(Describe(c));
@@ -234,14 +234,14 @@ TEST_F(InternalCommandTest, LinksWithThisRunsTokenDispatchAlike)
         const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(text, "/"));
         TRecordingTargets direct, linked, bare, foreign;
         Prompts.Answers = {pbYes, pbYes};
-        ExecuteInternalCommand(text, direct, SenderOf(c.Sender));
-        EXPECT_TRUE(HandleInternalLink(MakeCommandLink(QStringLiteral("tavocommand:"), encoded), linked,
+        ExecuteInternalCommand(text, direct, direct.Router, SenderOf(c.Sender));
+        EXPECT_TRUE(HandleInternalLink(MakeCommandLink(QStringLiteral("tavocommand:"), encoded), linked, linked.Router,
                                        SenderOf(c.Sender)));
         EXPECT_EQ(linked.Calls, direct.Calls) << qPrintable(Describe(c));
 
-        HandleInternalLink(QStringLiteral("tavocommand:") + text, bare, SenderOf(c.Sender));
+        HandleInternalLink(QStringLiteral("tavocommand:") + text, bare, bare.Router, SenderOf(c.Sender));
         const QString otherToken = QStringLiteral("0123456789abcdef0123456789abcdef");
-        HandleInternalLink(QStringLiteral("tavocommand:@") + otherToken + u'/' + text, foreign, SenderOf(c.Sender));
+        HandleInternalLink(QStringLiteral("tavocommand:@") + otherToken + u'/' + text, foreign, foreign.Router, SenderOf(c.Sender));
         EXPECT_TRUE(bare.Calls.isEmpty()) << qPrintable(Describe(c));
         EXPECT_TRUE(foreign.Calls.isEmpty()) << qPrintable(Describe(c));
     }
@@ -251,17 +251,17 @@ TEST_F(InternalCommandTest, OtherLinkSchemes)
 {
     TRecordingTargets t;
     const TCommandSender msg = SenderOf(S::Msg);
-    EXPECT_TRUE(HandleInternalLink(MakeCommandLink(QStringLiteral("tavoaddress:"), QStringLiteral("x%40y.org")), t, msg));
-    EXPECT_TRUE(HandleInternalLink(MakeCommandLink(QStringLiteral("tavodecrypt:"), QStringLiteral("part1")), t, msg));
-    EXPECT_TRUE(HandleInternalLink(MakeCommandLink(QStringLiteral("tavomessagepart:"), QStringLiteral("2")), t, msg));
+    EXPECT_TRUE(HandleInternalLink(MakeCommandLink(QStringLiteral("tavoaddress:"), QStringLiteral("x%40y.org")), t, t.Router, msg));
+    EXPECT_TRUE(HandleInternalLink(MakeCommandLink(QStringLiteral("tavodecrypt:"), QStringLiteral("part1")), t, t.Router, msg));
+    EXPECT_TRUE(HandleInternalLink(MakeCommandLink(QStringLiteral("tavomessagepart:"), QStringLiteral("2")), t, t.Router, msg));
     EXPECT_TRUE(HandleInternalLink(QStringLiteral("TAVOCOMMAND:@") + CommandLinkToken() + QStringLiteral("/MENU/REPLY"),
-                                   t, msg));
+                                   t, t.Router, msg));
     // A received message's own link does nothing, but is not passed on either.
-    EXPECT_TRUE(HandleInternalLink(QStringLiteral("tavoaddress:x@y.org"), t, msg));
-    EXPECT_TRUE(HandleInternalLink(QStringLiteral("https://example.org/a"), t, msg));
-    EXPECT_TRUE(HandleInternalLink(QStringLiteral("news:comp.lang.c"), t, msg));
-    EXPECT_FALSE(HandleInternalLink(QStringLiteral("javascript:alert(1)"), t, msg));
-    EXPECT_FALSE(HandleInternalLink(QStringLiteral("file:///etc/passwd"), t, msg));
+    EXPECT_TRUE(HandleInternalLink(QStringLiteral("tavoaddress:x@y.org"), t, t.Router, msg));
+    EXPECT_TRUE(HandleInternalLink(QStringLiteral("https://example.org/a"), t, t.Router, msg));
+    EXPECT_TRUE(HandleInternalLink(QStringLiteral("news:comp.lang.c"), t, t.Router, msg));
+    EXPECT_FALSE(HandleInternalLink(QStringLiteral("javascript:alert(1)"), t, t.Router, msg));
+    EXPECT_FALSE(HandleInternalLink(QStringLiteral("file:///etc/passwd"), t, t.Router, msg));
     EXPECT_EQ(t.Calls, QStringList({"HandleAddressLink(x@y.org)", "HandleDecryptLink(part1)",
                                     "HandleMessagePartLink(2)", "Menu(ReplyToMessage|msg)",
                                     "ShellOpen(https://example.org/a)", "ShellOpen(news:comp.lang.c)"}));
@@ -292,12 +292,12 @@ TEST_F(InternalCommandTest, EncodedArgumentsOfLinksArriveWhole)
         const QString text = QString::fromUtf8(c.Command)
             + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(c.Argument)));
         TRecordingTargets t;
-        EXPECT_TRUE(HandleInternalLink(MakeCommandLink(QStringLiteral("tavocommand:"), text), t, SenderOf(c.Sender)));
+        EXPECT_TRUE(HandleInternalLink(MakeCommandLink(QStringLiteral("tavocommand:"), text), t, t.Router, SenderOf(c.Sender)));
         EXPECT_EQ(t.Calls.join(QStringLiteral("; ")).toStdString(), c.Calls) << c.Command << c.Argument;
     }
     // Written texts (menus, scripts) are taken as they are: nothing decoded.
     TRecordingTargets t;
-    ExecuteInternalCommand(QStringLiteral("edit/account/100%25"), t, SenderOf(S::Frame));
+    ExecuteInternalCommand(QStringLiteral("edit/account/100%25"), t, t.Router, SenderOf(S::Frame));
     EXPECT_EQ(t.Calls, QStringList({"EditAccountName(100%25)"}));
 }
 
@@ -306,7 +306,7 @@ TEST_F(InternalCommandTest, QuestionsOfInvitations)
     TRecordingTargets t;
     const TCommandSender msg = SenderOf(S::Msg);
     Prompts.Answers = {pbNo};
-    ExecuteInternalCommand(QStringLiteral("vcal/accept/0"), t, msg);
+    ExecuteInternalCommand(QStringLiteral("vcal/accept/0"), t, t.Router, msg);
     EXPECT_EQ(t.Calls, QStringList({"ImportCalendarText(2)", "BtnDelClick(msg)"}));
     EXPECT_EQ(Prompts.TextsOf(QStringLiteral("ask")),
               QStringList({"The entry has been added to your calendar.\rYou are asked to RSVP, do you want to send "
@@ -314,13 +314,13 @@ TEST_F(InternalCommandTest, QuestionsOfInvitations)
 
     t.Calls.clear();
     t.EventCode.clear();
-    ExecuteInternalCommand(QStringLiteral("vcal/accept/0"), t, msg);
+    ExecuteInternalCommand(QStringLiteral("vcal/accept/0"), t, t.Router, msg);
     EXPECT_EQ(t.Calls, QStringList({"ImportCalendarText(2)", "BtnDelClick(msg)"})) << "no RSVP: no question";
 
     t.Calls.clear();
     t.AsksReply = true;
     Prompts.Answers = {pbYes};
-    ExecuteInternalCommand(QStringLiteral("vcal/decline/0"), t, msg);
+    ExecuteInternalCommand(QStringLiteral("vcal/decline/0"), t, t.Router, msg);
     EXPECT_EQ(t.Calls, QStringList({"DeclineInvitation(me@example.org)", "BtnDelClick(msg)"}));
 }
 
@@ -330,8 +330,8 @@ TEST_F(InternalCommandTest, FailuresStopTheFollowUp)
     t.MarkResult = false;
     t.NewFilterResult = false;
     t.FolderType = 1;
-    ExecuteInternalCommand(QStringLiteral("server/mark/get/a/b"), t, SenderOf(S::Msg));
-    ExecuteInternalCommand(QStringLiteral("filter/add/From/x"), t, SenderOf(S::Frame));
+    ExecuteInternalCommand(QStringLiteral("server/mark/get/a/b"), t, t.Router, SenderOf(S::Msg));
+    ExecuteInternalCommand(QStringLiteral("filter/add/From/x"), t, t.Router, SenderOf(S::Frame));
     EXPECT_EQ(t.Calls, QStringList({"MarkServerMessage(a|b|2)", "NewFilter(From|x|in)"}));
     EXPECT_TRUE(Prompts.Log.isEmpty());
 }
@@ -341,8 +341,8 @@ TEST_F(InternalCommandTest, CalendarDateAndHelpFolder)
     TRecordingTargets t;
     const QDate day(2024, 3, 5);
     const QString shown = QLocale::system().toString(day, QLocale::ShortFormat);
-    ExecuteInternalCommand(QStringLiteral("perform/opencalendar/") + shown, t, SenderOf(S::Frame));
-    ExecuteInternalCommand(QStringLiteral("perform/externalhelp"), t, SenderOf(S::Frame));
+    ExecuteInternalCommand(QStringLiteral("perform/opencalendar/") + shown, t, t.Router, SenderOf(S::Frame));
+    ExecuteInternalCommand(QStringLiteral("perform/externalhelp"), t, t.Router, SenderOf(S::Frame));
     const QDate parsed = QLocale::system().toDate(shown, QLocale::ShortFormat);
     ASSERT_TRUE(parsed.isValid());
     const double expected = QDate(1899, 12, 30).daysTo(parsed);
@@ -350,18 +350,34 @@ TEST_F(InternalCommandTest, CalendarDateAndHelpFolder)
                                     "ShellOpen(" + QCoreApplication::applicationDirPath() + "/Help/index.html)"}));
 }
 
-TEST_F(InternalCommandTest, UnboundTargetsDoNothing)
+TEST_F(InternalCommandTest, MenuCommandsGoToTheBoundRouterAndTheRestToTheBoundTargets)
 {
     ASSERT_EQ(CommandTargets(), nullptr);
+    ASSERT_EQ(CommandRouter(), nullptr);
     ExecuteInternalCommand(QStringLiteral("menu/exit"));
     EXPECT_FALSE(HandleInternalLink(MakeCommandLink(QStringLiteral("tavocommand:"), QStringLiteral("menu/exit"))));
     TRecordingTargets t;
     {
-        const TScopedBinding<SetCommandTargets> binding(&t);
+        const TBoundRecording binding(t);
         ExecuteInternalCommand(QStringLiteral("menu/exit"));
     }
     EXPECT_EQ(CommandTargets(), nullptr);
+    EXPECT_EQ(CommandRouter(), nullptr);
     EXPECT_EQ(t.Calls, QStringList({"Menu(Exit1Click|none)"}));
+
+    // A menu command needs only the router, the other commands only the targets.
+    t.Calls.clear();
+    {
+        const TScopedBinding<SetCommandRouter> router(&t.Router);
+        ExecuteInternalCommand(QStringLiteral("menu/exit"));
+        ExecuteInternalCommand(QStringLiteral("perform/newnote"));
+    }
+    {
+        const TScopedBinding<SetCommandTargets> targets(&t);
+        ExecuteInternalCommand(QStringLiteral("menu/exit"));
+        ExecuteInternalCommand(QStringLiteral("perform/newnote"));
+    }
+    EXPECT_EQ(t.Calls, QStringList({"Menu(Exit1Click|none)", "NewNote()"}));
 }
 
 } // namespace

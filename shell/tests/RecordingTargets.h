@@ -1,9 +1,12 @@
-// Command targets that record every operation as "Name(arg|arg)"; lookups
-// answer from fixed data.
+// Command targets that record every operation as "Name(arg|arg)", with a
+// command router that records every menu command; lookups answer from fixed
+// data.
 #pragma once
+#include "shell/CCommandRouter.h"
 #include "shell/ICommandTargets.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace {
 
@@ -20,9 +23,21 @@ QString SenderName(const TCommandSender& s)
     }
 }
 
-// Records every operation as "Name(arg|arg)"; lookups answer from fixed data.
+// Records every operation as "Name(arg|arg)" and every menu command run
+// through Router as "Menu(Name|sender)"; lookups answer from fixed data.
 class TRecordingTargets : public ICommandTargets {
 public:
+    TRecordingTargets()
+    {
+        for (int n = 0; n < kMenuCommandCount; ++n)
+            FRoutes.push_back(Router.Register(
+                TMenuCommand(n), [this, n](const TCommandSender& s) { RunMenuCommand(TMenuCommand(n), s); },
+                "recording"));
+    }
+    TRecordingTargets(const TRecordingTargets&) = delete;
+    TRecordingTargets& operator=(const TRecordingTargets&) = delete;
+
+    TCommandRouter Router;
     QStringList Calls;
     int FolderType = 3;
     bool NewFilterResult = true;
@@ -35,10 +50,12 @@ public:
         Calls << QLatin1String(name) + u'(' + args.join(u'|') + u')';
     }
 
-    void RunMenuCommand(TMenuCommand c, const TCommandSender& s) override
+    virtual void RunMenuCommand(TMenuCommand c, const TCommandSender& s)
     {
         Add("Menu", {QLatin1String(MenuCommandName(c)), SenderName(s)});
     }
+    // Nothing routes the command any more, as when its owner is not there.
+    void Unroute(TMenuCommand c) { FRoutes[size_t(c)].Reset(); }
     void CheckMail(const QString& a) override { Add("CheckMail", {a}); }
     void SetHeadersState(const TCommandSender& s, int st) override
     {
@@ -140,6 +157,19 @@ public:
     {
         Add("HandleMessagePartLink", {t});
     }
+
+private:
+    std::vector<TCommandRoute> FRoutes;
+};
+
+// The targets and their router bound for a scope.
+class TBoundRecording {
+public:
+    explicit TBoundRecording(TRecordingTargets& targets) : FTargets(&targets), FRouter(&targets.Router) {}
+
+private:
+    TScopedBinding<SetCommandTargets> FTargets;
+    TScopedBinding<SetCommandRouter> FRouter;
 };
 
 } // namespace

@@ -104,7 +104,7 @@ TEST_F(ComposeEdit, TemplateMenusAndPageSetUpAreReachable)
 TEST_F(ComposeEdit, ComposeHelpOpensTheProgramsHelpContents)
 {
     TRecordingTargets targets;
-    const TScopedBinding<SetCommandTargets> bound(&targets);
+    const TBoundRecording bound(targets);
     TFrmCompose& w = Open();
     Trigger("MenuComposeHelp");
     EXPECT_TRUE(targets.Calls.contains(QStringLiteral("Menu(Contents1Click|none)"))) << targets.Calls.join(u' ').toStdString();

@@ -319,7 +319,7 @@ TEST_F(AddressWindow, RowsDroppedOnAGroupLinkOrCopyAndMessagesGoToTheRow)
     EXPECT_TRUE(Books.CurrentBook->Items.contains(Bob));
 
     TRecordingTargets targets;
-    TScopedBinding<SetCommandTargets> bound(&targets);
+    TBoundRecording bound(targets);
     bool forward = true;
     Window->ForwardDroppedMessages = [&forward] { return forward; };
     ASSERT_TRUE(DropOn(tree, IndexOf(Ann), kMessagesDragFormat, Qt::NoModifier));
@@ -335,7 +335,7 @@ TEST_F(AddressWindow, RowsDroppedOnAGroupLinkOrCopyAndMessagesGoToTheRow)
 TEST_F(AddressWindow, TheListsPopupWorksOnTheHandedAddressOrTheFocusedField)
 {
     TRecordingTargets targets;
-    TScopedBinding<SetCommandTargets> bound(&targets);
+    TBoundRecording bound(targets);
     Window->TemplateNames = [] { return QStringList{QStringLiteral("Hello")}; };
     Window->AddressTree->setFocus();
     const QPoint at = Window->mapToGlobal(QPoint(20, 20));

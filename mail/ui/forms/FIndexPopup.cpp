@@ -9,6 +9,7 @@
 #include "mail/ui/forms/FIndexTabs.h"
 #include "shell/CMainSettings.h"
 #include "shell/ICalendarCommands.h"
+#include "shell/CCommandRouter.h"
 #include "shell/ICommandTargets.h"
 
 #include <QAction>
@@ -21,8 +22,7 @@ namespace {
 
 void Run(TMenuCommand command)
 {
-    if (ICommandTargets* targets = CommandTargets())
-        targets->RunMenuCommand(command, {TCommandSender::TKind::Controller, nullptr});
+    RunMenuCommand(command, {TCommandSender::TKind::Controller, nullptr});
 }
 
 } // namespace

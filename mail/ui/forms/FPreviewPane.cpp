@@ -8,7 +8,7 @@
 #include "mail/ui/forms/FMsg.h"
 #include "shell/CMainSettings.h"
 #include "shell/IMailFrame.h"
-#include "shell/ICommandTargets.h"
+#include "shell/CCommandRouter.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppDock.h"
 #include "shell/forms/FEditKeys.h"
@@ -84,10 +84,9 @@ void TPreviewPane::HookForm(TFrmMsg& form)
     };
     // The pane's commands act on the rows the list selects, as the frame's items do.
     form.OnCommand = [](TFrmMsg& pane, TMsgCommand command) {
-        ICommandTargets* targets = CommandTargets();
-        if (!targets || (pane.ReadOnly() && command != TMsgCommand::Previous && command != TMsgCommand::Next))
+        if (pane.ReadOnly() && command != TMsgCommand::Previous && command != TMsgCommand::Next)
             return;
-        targets->RunMenuCommand(PaneMenuCommand(command), {TCommandSender::TKind::MessageWindow, &pane});
+        RunMenuCommand(PaneMenuCommand(command), {TCommandSender::TKind::MessageWindow, &pane});
     };
     // The account was busy: the message is asked for once more (the preview
     // shows it already, so not through the display that skips a shown item).

@@ -72,7 +72,7 @@ TEST_F(ComposeEntryTest, WithoutAnAccountANewMessageIsRefused)
 {
     Main->DefaultAccount = nullptr;
     Main->Accounts()->Clear();
-    Controller->RunMenuCommand(TMenuCommand::NewMessage, {});
+    Main->Commands().Run(TMenuCommand::NewMessage, {});
     EXPECT_TRUE(Composers.Windows.empty());
     EXPECT_EQ(Ui.Base.Log.last().Text, QStringLiteral("No accounts defined! Please setup one by pressing F3."));
 }
@@ -83,10 +83,10 @@ TEST_F(ComposeEntryTest, ANewArticleInANewsFolderGoesToItsGroup)
     news->Account = Account;
     news->ServerMailbox = QStringLiteral("comp.lang.c");
     ASSERT_TRUE(Controller->OpenMailbox(news, false));
-    Controller->RunMenuCommand(TMenuCommand::NewArticle, {});
+    Main->Commands().Run(TMenuCommand::NewArticle, {});
     ASSERT_FALSE(Composers.Windows.empty());
     EXPECT_EQ(GetHeaderField(Composers.Last().Message.Headers, QStringLiteral("Newsgroups")), QStringLiteral("comp.lang.c"));
-    Controller->RunMenuCommand(TMenuCommand::NewMessage, {});
+    Main->Commands().Run(TMenuCommand::NewMessage, {});
     EXPECT_TRUE(GetHeaderField(Composers.Last().Message.Headers, QStringLiteral("Newsgroups")).isEmpty());
 }
 
@@ -171,19 +171,19 @@ TEST_F(ComposeEntryTest, RunTimeMenuEntriesNameTheirAccountOrTemplate)
     const TCommandSender sender{TCommandSender::TKind::Frame, &entry};
     entry.setProperty("EntryText", QStringLiteral("Home"));
     Services.Calls.clear();
-    Controller->RunMenuCommand(TMenuCommand::CheckAccountClick, sender);
+    Main->Commands().Run(TMenuCommand::CheckAccountClick, sender);
     EXPECT_EQ(Services.Calls, QStringList{QStringLiteral("CheckMail Home")});
     Services.Calls.clear();
-    Controller->RunMenuCommand(TMenuCommand::CheckAccountClick, {TCommandSender::TKind::Frame, nullptr});
+    Main->Commands().Run(TMenuCommand::CheckAccountClick, {TCommandSender::TKind::Frame, nullptr});
     EXPECT_TRUE(Services.Calls.isEmpty()) << "no entry: not every account";
 
     entry.setProperty("EntryText", QStringLiteral("Thanks"));
-    Controller->RunMenuCommand(TMenuCommand::NewFromTemplate, sender);
+    Main->Commands().Run(TMenuCommand::NewFromTemplate, sender);
     ASSERT_EQ(Composers.Windows.size(), 1u);
     EXPECT_EQ(Composers.Last().TemplateName, QStringLiteral("Thanks"));
     EXPECT_TRUE(To(Composers.Last()).isEmpty());
     entry.setProperty("EntryText", QStringLiteral("Gone"));
-    Controller->RunMenuCommand(TMenuCommand::NewFromTemplate, sender);
+    Main->Commands().Run(TMenuCommand::NewFromTemplate, sender);
     ASSERT_EQ(Composers.Windows.size(), 2u);
     EXPECT_TRUE(Composers.Last().TemplateName.isEmpty()) << "a template no longer there: none";
     entry.setProperty("EntryText", QStringLiteral("Thanks"));
@@ -208,7 +208,7 @@ TEST_F(ComposeEntryTest, RunTimeMenuEntriesNameTheirAccountOrTemplate)
     Select(item);
     Windows.Shown = item;
     const size_t before = Composers.Windows.size();
-    Controller->RunMenuCommand(TMenuCommand::DoReplyWithTemplate, sender);
+    Main->Commands().Run(TMenuCommand::DoReplyWithTemplate, sender);
     ASSERT_EQ(Composers.Windows.size(), before + 1);
     EXPECT_EQ(Composers.Last().TemplateName, QStringLiteral("Thanks"));
     EXPECT_EQ(Composers.Last().Message.Subject, QStringLiteral("Re: Lunch"));

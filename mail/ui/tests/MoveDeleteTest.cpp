@@ -252,7 +252,7 @@ TEST_F(MoveDelete, EmptyingTrashMarksServerCopiesKeptUntilTrashed)
     trashed->Account = keeper->Name;
     Store(trash, 8);
     ASSERT_TRUE(Controller->OpenMailbox(trash, false));
-    Controller->RunMenuCommand(TMenuCommand::EmptyTrash1Click, {});
+    Main->Commands().Run(TMenuCommand::EmptyTrash1Click, {});
     EXPECT_EQ(Live(trash), 0);
     EXPECT_TRUE(server->FindByMessageId(onServer->MessageId)->ServerFlags & sfDelete);
 }

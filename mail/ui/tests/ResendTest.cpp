@@ -103,7 +103,7 @@ protected:
     }
     TRecordingComposer& Answer(TMenuCommand command)
     {
-        Controller->RunMenuCommand(command, {TCommandSender::TKind::Frame, nullptr});
+        Main->Commands().Run(command, {TCommandSender::TKind::Frame, nullptr});
         EXPECT_FALSE(Composers.Windows.empty());
         return Composers.Last();
     }
@@ -527,7 +527,7 @@ TEST_F(ResendTest, NoAccountGivesTheErrorAndNoComposer)
     Main->DefaultAccount = nullptr;
     Main->Accounts()->Clear();
     Show({Mail("To: me@example.org\r\nSubject: a\r\n")});
-    Controller->RunMenuCommand(TMenuCommand::ReplyToMessage, {});
+    Main->Commands().Run(TMenuCommand::ReplyToMessage, {});
     EXPECT_TRUE(Composers.Windows.empty());
     EXPECT_EQ(Ui.Base.Log.last().Text, QStringLiteral("No accounts defined! Please setup one by pressing F3."));
 }
@@ -537,7 +537,7 @@ TEST_F(ResendTest, NothingShownInThePreviewIsNothingToSend)
     Show({Mail("To: me@example.org\r\nSubject: a\r\n")});
     Windows.Preview = true;
     Windows.Shown = nullptr;
-    Controller->RunMenuCommand(TMenuCommand::ReplyToMessage, {});
+    Main->Commands().Run(TMenuCommand::ReplyToMessage, {});
     EXPECT_TRUE(Composers.Windows.empty());
     EXPECT_EQ(Ui.Base.Log.last().Text, QStringLiteral("Nothing to send"));
 }

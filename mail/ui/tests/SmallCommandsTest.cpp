@@ -43,7 +43,7 @@ TEST_F(MailControllerTest, TheMessageFontStaysBetween6And20)
 TEST_F(MailControllerTest, ExitWithADialogOpenKeepsRunning)
 {
     Windows.Modal = true;
-    Controller->RunMenuCommand(TMenuCommand::Exit1Click, {});
+    Main->Commands().Run(TMenuCommand::Exit1Click, {});
     EXPECT_FALSE(Main->Closed());
     EXPECT_EQ(Ui.Base.Log.last().Text, QStringLiteral("Please close any dialog boxes\ryou have open before exiting!"));
 }

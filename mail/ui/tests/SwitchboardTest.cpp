@@ -1,5 +1,5 @@
-// Every command target reaches its owner's routine through the controller;
-// commands whose owner is not there do nothing and say so.
+// Every command target reaches its owner's routine, the menu commands through
+// the router the controller registers on; commands whose owner is not there do nothing.
 #include "ControllerTestSupport.h"
 
 #include "shell/CInternalCommand.h"
@@ -23,12 +23,12 @@ TEST_F(MailControllerTest, EachEntryReachesItsOwner)
             owners << QString::number(int(command));
         });
     const auto menu = [](TMenuCommand command) {
-        return [command](TMailController& c) { c.RunMenuCommand(command, {}); };
+        return [command](TMailController& c) { c.Main().Commands().Run(command, {}); };
     };
     const TRouteCase cases[] = {
         {[](TMailController& c) { c.CheckMail(QString()); }, "CheckMail ", "every account marked, a user's check"},
         {[](TMailController& c) { c.CheckMail(QStringLiteral("Home")); }, "CheckMail Home", "one account by name"},
-        {[](TMailController& c) { ExecuteInternalCommand(QStringLiteral("menu/checkmail/home"), c, {}); },
+        {[](TMailController& c) { ExecuteInternalCommand(QStringLiteral("menu/checkmail/home"), c, c.Main().Commands(), {}); },
          "CheckMail home", "a program link"},
         {menu(TMenuCommand::Sendqueuedmessages1Click), "SendQueued", "the send queue, not unattended"},
     };
@@ -39,7 +39,7 @@ TEST_F(MailControllerTest, EachEntryReachesItsOwner)
     }
     Services.Calls.clear();
     for (TMenuCommand command : {TMenuCommand::NewMessage, TMenuCommand::ReplyToMessage, TMenuCommand::Accounts1Click})
-        Controller->RunMenuCommand(command, {});
+        Main->Commands().Run(command, {});
     EXPECT_EQ(owners, QStringList({QString::number(int(TMenuCommand::NewMessage)),
                                    QString::number(int(TMenuCommand::ReplyToMessage)),
                                    QString::number(int(TMenuCommand::Accounts1Click))}));
@@ -48,10 +48,10 @@ TEST_F(MailControllerTest, EachEntryReachesItsOwner)
 
 TEST_F(MailControllerTest, AnEntryWithoutItsOwnerDoesNothing)
 {
-    EXPECT_FALSE(Controller->CanRunMenuCommand(TMenuCommand::OpenContacts));
-    EXPECT_FALSE(Controller->CanRunMenuCommand(TMenuCommand::EditTemplates));
-    EXPECT_TRUE(Controller->CanRunMenuCommand(TMenuCommand::Sendqueuedmessages1Click));
-    Controller->RunMenuCommand(TMenuCommand::OpenContacts, {});
+    EXPECT_FALSE(Main->Commands().CanRun(TMenuCommand::OpenContacts));
+    EXPECT_FALSE(Main->Commands().CanRun(TMenuCommand::EditTemplates));
+    EXPECT_TRUE(Main->Commands().CanRun(TMenuCommand::Sendqueuedmessages1Click));
+    Main->Commands().Run(TMenuCommand::OpenContacts, {});
     Controller->AddContactFromAddress(QString(), QStringLiteral("a@example.org"));
     EXPECT_TRUE(Services.Calls.isEmpty());
     EXPECT_FALSE(Main->Closed());
@@ -61,13 +61,13 @@ TEST_F(MailControllerTest, DeleteMovesTheSelectionToTrash)
 {
     const QList<TIndexItem*> items = OpenWith(QStringLiteral("In"), 1);
     Select(items.first());
-    Controller->RunMenuCommand(TMenuCommand::DeleteMessage1Click, {});
+    Main->Commands().Run(TMenuCommand::DeleteMessage1Click, {});
     EXPECT_EQ(Box(QStringLiteral("Trash"))->CountTotal(), 1);
 }
 
 TEST_F(MailControllerTest, ExitClosesTheProgram)
 {
-    Controller->RunMenuCommand(TMenuCommand::Exit1Click, {});
+    Main->Commands().Run(TMenuCommand::Exit1Click, {});
     EXPECT_TRUE(Main->Closed());
 }
 
@@ -76,7 +76,7 @@ TEST_F(MailControllerTest, AFolderLinkOpensTheFolder)
     TtwMailbox* sent = Box(QStringLiteral("Sent"));
     Store(sent, 1);
     Store(sent, 2);
-    ExecuteInternalCommand(QStringLiteral("perform/openmailbox/sent"), *Controller, {});
+    ExecuteInternalCommand(QStringLiteral("perform/openmailbox/sent"), *Controller, Main->Commands(), {});
     EXPECT_EQ(Controller->ShownMailbox(), sent);
     EXPECT_EQ(List->VisibleCount(), 2);
     EXPECT_EQ(Controller->CurrentFolderType(), int(mtSent));

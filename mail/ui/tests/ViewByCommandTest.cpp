@@ -6,16 +6,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-class TRoutingTargets final : public TRecordingTargets {
-public:
-    bool Routed = true;
-    bool CanRunMenuCommand(TMenuCommand) const override { return Routed; }
-};
-
-} // namespace
-
 TEST(ViewByCommand, TheRoutedCommandMakesThePaneElseTheBareViewShows)
 {
     struct TCase {
@@ -31,9 +21,10 @@ TEST(ViewByCommand, TheRoutedCommandMakesThePaneElseTheBareViewShows)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
-        TRoutingTargets targets;
-        targets.Routed = c.Routed;
-        TScopedBinding<SetCommandTargets> bound{c.Bound ? &targets : nullptr};
+        TRecordingTargets targets;
+        if (!c.Routed)
+            targets.Unroute(TMenuCommand::OpenTasks);
+        TScopedBinding<SetCommandRouter> bound{c.Bound ? &targets.Router : nullptr};
         int shown = -1;
         ShowViewByCommand(TMenuCommand::OpenTasks, mvTasks, [&shown](int view) { shown = view; });
         EXPECT_EQ(targets.Calls.join(u','), QLatin1String(c.Call));

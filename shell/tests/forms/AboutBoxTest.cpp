@@ -71,7 +71,7 @@ TEST(AboutBox, LinksCloseTheBoxAndFollowTheProgramsLinkRule)
 {
     const TRecordingOpener opener;
     TOpeningTargets targets;
-    const TScopedBinding<SetCommandTargets> bound(&targets);
+    const TBoundRecording bound(targets);
     struct TCase {
         QString web;
         QStringList opened;

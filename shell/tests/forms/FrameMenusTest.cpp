@@ -37,11 +37,9 @@ QList<TListedItem> ListedItems()
     return items;
 }
 
-// Answers false for the commands it is told cannot run.
+// Records the tag of each sender too.
 class TPartialTargets : public TRecordingTargets {
 public:
-    QList<TMenuCommand> Missing;
-    bool CanRunMenuCommand(TMenuCommand c) const override { return !Missing.contains(c); }
     QList<int> Tags;
     void RunMenuCommand(TMenuCommand c, const TCommandSender& s) override
     {
@@ -114,8 +112,9 @@ TEST(FrameItems, EveryKeyLeadsToOneItem)
 TEST_F(FrameTest, MenusRunTheirCommandsAndKeysReachThem)
 {
     TPartialTargets targets;
-    targets.Missing = {TMenuCommand::OpenCalendar, TMenuCommand::NewAppointment};
-    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+    targets.Unroute(TMenuCommand::OpenCalendar);
+    targets.Unroute(TMenuCommand::NewAppointment);
+    const TBoundRecording boundTargets(targets);
     RunFrame([&](TFrmMain& main, TFrmApp& app) {
         TFrameMenus& menus = *app.Menus;
         menus.RefreshStates();
@@ -178,7 +177,7 @@ TEST_F(FrameTest, MenusRunTheirCommandsAndKeysReachThem)
 TEST_F(FrameTest, TheFolderMenuFollowsTheFoldersAndKeysOfTheOptions)
 {
     TRecordingTargets targets;
-    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+    const TBoundRecording boundTargets(targets);
     RunFrame([&](TFrmMain& main, TFrmApp& app) {
         TFrameMenus& menus = *app.Menus;
         const auto item = [&](const char* name) { return menus.Action(QLatin1String(name)); };
@@ -206,7 +205,7 @@ TEST_F(FrameTest, TheFolderMenuFollowsTheFoldersAndKeysOfTheOptions)
 TEST_F(FrameTest, MenuOpenedByItsKeyRunsAnItem)
 {
     TRecordingTargets targets;
-    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+    const TBoundRecording boundTargets(targets);
     RunFrame([&](TFrmMain&, TFrmApp& app) {
         app.activateWindow();
         app.PC->setFocus();
@@ -246,6 +245,25 @@ TEST_F(FrameTest, NoTargetsLeaveCommandsDisabledAndFrameItemsOn)
     });
 }
 
+// The frame asks the command router itself: with no command targets bound,
+// a routed command is enabled and runs, and one nobody routes stays off.
+TEST_F(FrameTest, MenusAskTheRouterWithoutCommandTargets)
+{
+    TRecordingTargets targets;
+    targets.Unroute(TMenuCommand::OpenCalendar);
+    const TScopedBinding<SetCommandRouter> router(&targets.Router);
+    RunFrame([&](TFrmMain&, TFrmApp& app) {
+        ASSERT_EQ(CommandTargets(), nullptr);
+        app.Menus->RefreshStates();
+        EXPECT_TRUE(app.Menus->Action(QStringLiteral("MenuNewAppt"))->isEnabled());
+        EXPECT_FALSE(app.Menus->Action(QStringLiteral("MenuShow2"))->isEnabled());
+        Recorded(targets);
+        EXPECT_TRUE(app.Menus->Click(QStringLiteral("MenuNewAppt")));
+        EXPECT_FALSE(app.Menus->Click(QStringLiteral("MenuShow2")));
+        EXPECT_EQ(Recorded(targets), QStringList{QStringLiteral("Menu(NewAppointment|frame)")});
+    });
+}
+
 namespace {
 
 QStringList EntryTexts(QMenu* menu)
@@ -262,7 +280,7 @@ QStringList EntryTexts(QMenu* menu)
 TEST_F(FrameTest, TemplateMenusListTheTemplatesSortedOrNone)
 {
     TRecordingTargets targets;
-    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+    const TBoundRecording boundTargets(targets);
     RunFrame([&](TFrmMain&, TFrmApp& app) {
         QMenu* fresh = app.Menus->Menu(QStringLiteral("NewFromTemplate1"));
         QMenu* reply = app.Menus->Menu(QStringLiteral("PopupTemplateR"));
@@ -286,7 +304,7 @@ TEST_F(FrameTest, TemplateMenusListTheTemplatesSortedOrNone)
 TEST_F(FrameTest, AccountMenusListEnabledMailAccounts)
 {
     TRecordingTargets targets;
-    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+    const TBoundRecording boundTargets(targets);
     RunFrame([&](TFrmMain& main, TFrmApp& app) {
         QMenu* menu = app.Menus->Menu(QStringLiteral("CheckMailFor3"));
         ASSERT_NE(menu, nullptr);

@@ -190,7 +190,7 @@ TEST_F(FrameTest, SidebarsAndAccountsOverview)
           "[<b>R&D \"x\"</b>]\r\nEmail=rd@example.org\r\nPOPServer=pop.example.org\r\nSMTP=smtp.example.org\r\n"
           "[Home]\r\nEmail=me@example.org\r\nPOPServer=imap.example.org\r\nProtocol=2\r\n");
     TLinkTargets targets;
-    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+    const TBoundRecording boundTargets(targets);
     RunFrame([&](TFrmMain&, TFrmApp& app) {
         TFrmSidebar* left = app.SidebarLeft();
         TFrmSidebar* right = app.SidebarRight();
@@ -233,7 +233,7 @@ TEST_F(FrameTest, ViewerFollowsNoLinkOfItsOwn)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(Root() + QStringLiteral("/bin:")) + path);
     TLinkTargets targets;
-    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+    const TBoundRecording boundTargets(targets);
     RunFrame([&](TFrmMain&, TFrmApp& app) {
         THtmlOverviewViewer* viewer = app.CreateHTMLViewer(true);
         app.SetView(5);
@@ -442,7 +442,7 @@ TEST_F(FrameTest, ShortcutEntriesFindTheirFolders)
 TEST_F(FrameTest, ATabSwitchServesNoQueuedWork)
 {
     TLinkTargets targets;
-    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+    const TBoundRecording boundTargets(targets);
     RunFrame([&](TFrmMain& main, TFrmApp& app) {
         IMailStore& store = *main.MailStore();
         TtwMailbox* in = store.SystemMailbox(mtIn);
@@ -467,7 +467,7 @@ TEST_F(FrameTest, TabsAndShortcutsTakeDrops)
     Write(Data + QStringLiteral("sorla.ini"), "[Program]\r\nMailboxShortcuts=:12,In\r\n"
                                               "[Position]\r\nSidebarSizesLB=300,0,0,0,9999,0\r\n");
     TLinkTargets targets;
-    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+    const TBoundRecording boundTargets(targets);
     RunFrame([&](TFrmMain& main, TFrmApp& app) {
         IMailStore& store = *main.MailStore();
         TtwMailbox* in = store.SystemMailbox(mtIn);

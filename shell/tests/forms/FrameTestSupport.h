@@ -52,13 +52,20 @@ protected:
                 main->Close();
         });
         closer.start();
+        // The controller's router as the program's shell unit binds it, unless
+        // the test bound its own (a recording one).
+        std::optional<TScopedBinding<SetCommandRouter>> router;
         const auto bind = [&](TFrmMain* m) {
             main = m;
+            if (m && !CommandRouter())
+                router.emplace(&m->Commands());
             if (m && AlsoBind)
                 AlsoBind(m);
             ui.SetController(m);
             if (!m && AlsoBind)
                 AlsoBind(nullptr);
+            if (!m)
+                router.reset();
         };
         const QString folder = QDir::currentPath();
         TShellServices services = ProgramServices ? *ProgramServices : Services.Bind();

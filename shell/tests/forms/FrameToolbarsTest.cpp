@@ -106,7 +106,7 @@ TEST(WinToolbar, DefaultOrderPlacesItsButtons)
 TEST(ToolbarCommands, ButtonsRunTheirNumbersCommand)
 {
     TRecordingTargets targets;
-    const TScopedBinding<SetCommandTargets> bound(&targets);
+    const TBoundRecording bound(targets);
     QObject button;
     const auto press = [&](int tag) {
         button.setProperty("Tag", tag);
@@ -188,7 +188,7 @@ TEST(ScriptSlots, HintsAndCaptionsAreCut)
 TEST_F(FrameTest, ToolbarsShowTheirButtonsAndRunThem)
 {
     TRecordingTargets targets;
-    const TScopedBinding<SetCommandTargets> bound(&targets);
+    const TBoundRecording bound(targets);
     RunFrame([&](TFrmMain& main, TFrmApp& app) {
         EXPECT_TRUE(app.ToolbarM->isVisible());
         EXPECT_TRUE(app.Toolbar2->isVisible()) << "the Windows toolbar is the default";
@@ -236,7 +236,7 @@ TEST_F(FrameTest, ToolbarsShowTheirButtonsAndRunThem)
 TEST_F(FrameTest, BusyWorkAndTheOnlineSwitchShowOnTheToolbars)
 {
     TRecordingTargets targets;
-    const TScopedBinding<SetCommandTargets> bound(&targets);
+    const TBoundRecording bound(targets);
     RunFrame([&](TFrmMain& main, TFrmApp& app) {
         TFrameToolbars& bars = *app.Toolbars;
         QAction* checkItem = app.Menus->Action(QStringLiteral("CheckforNewMail1"));

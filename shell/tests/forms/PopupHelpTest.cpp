@@ -269,7 +269,7 @@ TEST(HelpWindow, CommandLinksRunOnlyFromTheHelpFolder)
     WritePage(folder + "/tavoscriptindex.html", "<a href='tavocommand:menu/options'>Options</a>");
     WritePage(root.filePath("Data/page.html"), "<a href='tavocommand:menu/exit'>Leave</a>");
     TRecordingTargets targets;
-    const TScopedBinding<SetCommandTargets> bound(&targets);
+    const TBoundRecording bound(targets);
     THelpWindowHost host;
     host.DataFolder = root.filePath("Data");
     TFrmHelp::SetHost(host);

@@ -129,7 +129,7 @@ TEST_F(WindowBindings, TrayRunsTheControllersCommandsAndAnimation)
     bool closed = false;
     {  // the controller's commands are bound for this run only
         TRecordingTargets targets;
-        const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+        const TBoundRecording boundTargets(targets);
         RunWatched([&](TFrmMain& main, TFrmApp& app) {
             TTrayKit* tray = FormUi->Tray();
             ASSERT_TRUE(tray);

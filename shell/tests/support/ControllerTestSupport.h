@@ -5,6 +5,7 @@
 #include "mail/model/IMailStoreHost.h"
 #include "mail/model/IMailTreeHost.h"
 #include "platform/CRegistry.h"
+#include "shell/CCommandRouter.h"
 #include "shell/CMainStoreHost.h"
 #include "shell/tests/support/CRecordingShellServices.h"
 #include "shell/tests/support/CRecordingUiServices.h"
@@ -20,21 +21,26 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-// The controller as the mail store's hosts, bound as the program binds them
-// and put back when the controller goes.
+// The controller as the mail store's hosts and its command router as the
+// program's, bound as the program's shell unit binds them and put back when
+// the controller goes. A router the test bound itself (a recording one) stands.
 class TStoreHostBindings {
 public:
     void Bind(TFrmMain* main)
     {
+        FRouter.reset();
         FTree.reset();
         FStore.reset();
         if (!main)
             return;
         FStore.emplace(&main->StoreHost());
         FTree.emplace(&main->StoreHost());
+        if (!CommandRouter())
+            FRouter.emplace(&main->Commands());
     }
 
 private:
+    std::optional<TScopedBinding<SetCommandRouter>> FRouter;
     std::optional<TScopedBinding<SetMailStoreHost>> FStore;
     std::optional<TScopedBinding<SetMailTreeHost>> FTree;
 };

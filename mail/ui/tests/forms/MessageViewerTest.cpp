@@ -103,7 +103,7 @@ protected:
 
     TMessageViewer Viewer;
     TRecordingTargets Targets;
-    TScopedBinding<SetCommandTargets> TargetsBinding{&Targets};
+    TBoundRecording TargetsBinding{Targets};
     bool Loaded = false;
     bool LoadedOk = false;
 };
