@@ -685,13 +685,23 @@ void TFrmTavoConsoleW::TimerRollTimer()
         SetRegion(step.Region, false);
         if (StayOnTopRequest) {
             StayOnTopRequest = false;
-            setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            show();
+            StayOnTop();
         }
         return;
     }
     SetRegion(QRect(), false);
     close();
+}
+
+// Kept above other windows where it stands. setWindowFlag would hide the
+// shown window and map it anew, which a compositor draws as an empty frame
+// and which can hand the activation to another window.
+void TFrmTavoConsoleW::StayOnTop()
+{
+    overrideWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    if (QWindow* window = windowHandle())
+        window->setFlags(windowFlags());
+    raise();
 }
 
 void TFrmTavoConsoleW::SetRegion(const QRect& rect, bool rounded)

@@ -103,6 +103,7 @@ private:
     void TimerDisplayTimer();
     void RestartCloseTimer();
     void SetRegion(const QRect& rect, bool rounded);
+    void StayOnTop();
     void ChooseImage1Click();
     void PaintTreeBackground();
     bool DragStep(QEvent::Type type, Qt::MouseButtons buttons, const QPoint& at, bool onTitle);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -78,6 +79,17 @@ QStringList TreeRows(const QTreeWidget& tree)
     }
     return rows;
 }
+
+class HideCounter final : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            ++Count;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -250,6 +262,32 @@ TEST_F(ConsoleWindow, ClosesAfterTwentySecondsRollingOutWhenAsked)
         // A close would be done within the turn, as above; nothing marks one that does not come.
         FormsTest::Turn(50);
         EXPECT_TRUE(app.Console->Exists()) << "automatic close off";
+        app.Console->CloseTavoConsole();
+    });
+}
+
+// "Force To Front" after a roll-in keeps the console where it stands: the
+// window is never hidden and mapped anew (a compositor draws that as an
+// empty frame), and it ends above the other windows.
+TEST_F(ConsoleWindow, ForcedToFrontAfterTheRollWithoutBeingHidden)
+{
+    RunFrame([&](TFrmMain& main, TFrmApp& app) {
+        main.Settings.Program.TavoConsoleForce = true;
+        app.Console->DisplayTavoConsole(true, true);
+        TFrmTavoConsoleW* console = app.Console->Console();
+        ASSERT_TRUE(console);
+        ASSERT_TRUE(console->TimerRoll.isActive()) << "rolls in with effects on";
+        EXPECT_FALSE(console->windowFlags() & Qt::WindowStaysOnTopHint) << "not before the roll ends";
+        HideCounter hides;
+        console->installEventFilter(&hides);
+        while (console->TimerRoll.isActive())
+            console->TimerRollTimer();
+        console->removeEventFilter(&hides);
+        EXPECT_EQ(hides.Count, 0) << "the shown console was hidden to change its flags";
+        EXPECT_TRUE(console->isVisible());
+        EXPECT_TRUE(console->windowFlags() & Qt::WindowStaysOnTopHint);
+        ASSERT_TRUE(console->windowHandle());
+        EXPECT_TRUE(console->windowHandle()->flags() & Qt::WindowStaysOnTopHint) << "the window system is told";
         app.Console->CloseTavoConsole();
     });
 }
