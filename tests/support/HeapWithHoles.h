@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 class THeapWithHoles {
 public:
@@ -15,6 +18,12 @@ public:
     // Fills every block; returns how much resident anonymous memory grew (KB).
     long Fill()
     {
+#if defined(__GLIBC__)
+        // Free pages still resident (earlier tests' or a last round's not all
+        // given back yet) would serve the blocks without growing: the fill
+        // starts from none, so it grows by its own size.
+        malloc_trim(0);
+#endif
         const long before = ResidentAnonymousKb();
         for (void*& block : Blocks) {
             block = Allocate(kBlock);
