@@ -90,10 +90,15 @@ TComposeClosingValues TComposeModel::FormClose()
     if (EditMode == 0)
         values.ComposeShowHeaders = HeadersVisibility;
     if (EditMode != 3 && UpdateSourceState && SourceItem) {
-        if (TIndexItem* stored = SourceMailbox ? SourceMailbox->FindItem(*SourceItem) : nullptr)
-            stored->SetFlags(SavedSourceFlags);
-        if (TIndexItem* listed = FServices.GetOriginalItem(*SourceItem))
-            listed->SetFlags(SavedSourceFlags);
+        TIndexItem* stored = SourceMailbox ? SourceMailbox->FindItem(*SourceItem) : nullptr;
+        if (stored)
+            SourceMailbox->SetEntryFlags(stored, SavedSourceFlags);
+        if (TIndexItem* listed = FServices.GetOriginalItem(*SourceItem); listed && listed != stored) {
+            if (TtwMailbox* holder = TtwMailbox::Holding(listed))
+                holder->SetEntryFlags(listed, SavedSourceFlags);
+            else
+                listed->Flags = SavedSourceFlags;
+        }
     }
     ClearInlineFiles();
     return values;

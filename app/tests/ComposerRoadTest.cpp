@@ -57,9 +57,12 @@
 #include <QToolButton>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <csignal>
 #include <unistd.h>
@@ -264,6 +267,42 @@ TEST_F(ComposerRoad, CtrlROnAChosenMessageOpensTheReplyAndSendsIt)
         EXPECT_TRUE(headers.value(QStringLiteral("To")).toString().contains(QLatin1String("bob@example.org")));
         EXPECT_TRUE(data.contains("Noon is fine.")) << data.toStdString();
         EXPECT_TRUE(data.contains("Shall we meet at noon?")) << data.toStdString();
+    });
+}
+
+// A reply closed unsent gives the answered message its old look back: the
+// list's row is redrawn, not left showing the replied mark.
+TEST_F(ComposerRoad, AnAbandonedReplyRedrawsTheAnsweredRowWithoutItsRepliedMark)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+        ASSERT_NO_FATAL_FAILURE(UseHomeAccount(main));
+        main.Settings.Program.ConfirmClose = true;
+        TtwMailbox* in = main.GetSystemMailbox(mtIn);
+        ASSERT_NE(in, nullptr);
+        TIndexItem* item = StoreMessageText(*in, "From: Bob Brown <bob@example.org>\r\nTo: Ann <ann@example.org>\r\n"
+                                                 "Subject: Tea?\r\nMessage-ID: <tea@example.org>\r\n\r\nAt four?\r\n");
+        ASSERT_NE(item, nullptr);
+        QAbstractItemView* list = PickOnlyMessage(frame, QStringLiteral("In"));
+        ASSERT_NE(list, nullptr);
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
+        ASSERT_EQ(Compose->Composers().size(), 1);
+        QPointer<TFrmCompose> w = Compose->Composers().first();
+        ASSERT_TRUE(ComposerReady(w));
+        ASSERT_TRUE(item->Flags & ifReplied);
+
+        QSignalSpy redrawn(list->model(), &QAbstractItemModel::dataChanged);
+        w->close();
+        ASSERT_FALSE(w.isNull()) << "the first close only warns";
+        w->close();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }));
+        EXPECT_EQ(item->Flags & ifReplied, 0) << "the mark is taken back";
+        const bool rowRedrawn = std::any_of(redrawn.cbegin(), redrawn.cend(), [](const QList<QVariant>& args) {
+            return args.at(0).toModelIndex().row() <= 0 && args.at(1).toModelIndex().row() >= 0;
+        });
+        EXPECT_TRUE(rowRedrawn) << "the row still shows the replied mark";
     });
 }
 

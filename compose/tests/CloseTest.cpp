@@ -124,9 +124,9 @@ TEST_F(CloseTest, AnAbandonedReplyRestoresTheRepliedMark)
     TtwMailbox& box = W.Box("Draft");
     TIndexItem* item = box.StoreAsEml(&stored, nullptr, false, false);
     ASSERT_NE(item, nullptr);
-    item->SetFlags(0x10);
+    box.SetEntryFlags(item, 0x10);
     TIndexItem listed;
-    listed.SetFlags(0x10);
+    listed.Flags = 0x10;
     W.Services.ListItem = &listed;
     TComposeModel& m = Changed();
     m.SourceItem = std::make_unique<TIndexItem>();

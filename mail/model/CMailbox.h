@@ -189,12 +189,15 @@ public:
     void DetachListNodes(bool rememberSelection, bool recurse);
     // Edits of one entry from outside the store: each changes the entry,
     // marks the index for saving and tells the observers once (ItemChanged).
-    // Applies an edit to a live entry, marks the index and tells the
-    // observers; false for none.
-    bool EditEntry(TIndexItem* entry, const std::function<void(TIndexItem&)>& edit);
+    // An entry no mailbox holds (a server's listing) has no verbs: its
+    // fields are written as they are.
+    // The mailbox holding the entry; none for an entry outside a mailbox.
+    static TtwMailbox* Holding(const TIndexItem* entry);
     void SetEntryMark(TIndexItem* entry, int mark);
     void SetEntryIcon(TIndexItem* entry, int icon);
     void AddEntryFlags(TIndexItem* entry, quint8 flags);
+    // The flags an entry had before a reply was begun, back when it was not sent.
+    void SetEntryFlags(TIndexItem* entry, quint8 flags);
     void AddEntryServerFlags(TIndexItem* entry, quint8 flags);
     void ClearEntryServerFlags(TIndexItem* entry, quint8 flags);
     void SetEntryServerUID(TIndexItem* entry, const QString& uid);
@@ -205,6 +208,13 @@ public:
     void SetEntryAnnotation(TIndexItem* entry, const QString& text);
     void SetEntrySubject(TIndexItem* entry, const QString& subject);
     void SetEntryTagged(TIndexItem* entry, bool tagged);
+    // A user column showing the annotation follows it (columns from 0).
+    void SetEntryUserColumn(TIndexItem* entry, int column, const QString& text);
+    // The row of an enciphered message shows its deciphered recipient, size,
+    // priority and mark (-1: the mark stays).
+    void SetEntryDeciphered(TIndexItem* entry, const QString& to, const QString& sizeText, int priority, int mark);
+    // A link of this mailbox stands for its message at the place it was moved to.
+    void PointLinkAt(TIndexItem* link, const TIndexItem& moved, TtwMailbox* target);
     // Read, its icon turned to the read form of its kind.
     void MarkEntryRead(TIndexItem* entry);
     // The entry's fields taken anew from its message (a filter or script changed it).
@@ -377,6 +387,9 @@ public:
     QString LastError;
 
 private:
+    // Applies an edit to a live entry, marks the index and tells the
+    // observers; false for none.
+    bool EditEntry(TIndexItem* entry, const std::function<void(TIndexItem&)>& edit);
     // Message files, copying, server transfers and captions.
     TIndexItem* CopyAsEml(TIndexItem* entry, bool runEvents);
     bool KeepEmlIndex();

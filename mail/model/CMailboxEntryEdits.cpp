@@ -2,6 +2,11 @@
 // applies them, so the index is saved and every observer hears of each once.
 #include "mail/model/CMailbox.h"
 
+TtwMailbox* TtwMailbox::Holding(const TIndexItem* entry)
+{
+    return entry ? dynamic_cast<TtwMailbox*>(entry->Mailbox) : nullptr;
+}
+
 bool TtwMailbox::EditEntry(TIndexItem* entry, const std::function<void(TIndexItem&)>& edit)
 {
     if (!entry)
@@ -27,6 +32,11 @@ void TtwMailbox::AddEntryFlags(TIndexItem* entry, quint8 flags)
     EditEntry(entry, [flags](TIndexItem& e) { e.SetFlags(e.Flags | flags); });
 }
 
+void TtwMailbox::SetEntryFlags(TIndexItem* entry, quint8 flags)
+{
+    EditEntry(entry, [flags](TIndexItem& e) { e.SetFlags(flags); });
+}
+
 void TtwMailbox::AddEntryServerFlags(TIndexItem* entry, quint8 flags)
 {
     EditEntry(entry, [flags](TIndexItem& e) { e.SetServerFlags(e.ServerFlags | flags); });
@@ -34,7 +44,7 @@ void TtwMailbox::AddEntryServerFlags(TIndexItem* entry, quint8 flags)
 
 void TtwMailbox::ClearEntryServerFlags(TIndexItem* entry, quint8 flags)
 {
-    EditEntry(entry, [flags](TIndexItem& e) { e.ServerFlags &= quint8(~flags); });
+    EditEntry(entry, [flags](TIndexItem& e) { e.SetServerFlags(quint8(e.ServerFlags & ~flags)); });
 }
 
 void TtwMailbox::SetEntryServerUID(TIndexItem* entry, const QString& uid)
@@ -65,6 +75,36 @@ void TtwMailbox::SetEntrySubject(TIndexItem* entry, const QString& subject)
 void TtwMailbox::SetEntryTagged(TIndexItem* entry, bool tagged)
 {
     EditEntry(entry, [tagged](TIndexItem& e) { e.SetTagged(tagged); });
+}
+
+void TtwMailbox::SetEntryUserColumn(TIndexItem* entry, int column, const QString& text)
+{
+    EditEntry(entry, [column, &text](TIndexItem& e) { e.SetUserColumn(column, text); });
+}
+
+void TtwMailbox::SetEntryDeciphered(TIndexItem* entry, const QString& to, const QString& sizeText, int priority,
+                                    int mark)
+{
+    EditEntry(entry, [&](TIndexItem& e) {
+        e.To = to;
+        e.SizeText = sizeText;
+        e.SetPriority(priority);
+        if (mark >= 0)
+            e.SetMark(mark);
+    });
+}
+
+// Where the link finds its message; the message's own entry moved with it.
+void TtwMailbox::PointLinkAt(TIndexItem* link, const TIndexItem& moved, TtwMailbox* target)
+{
+    EditEntry(link, [&](TIndexItem& e) {
+        e.MsgNo = moved.MsgNo;
+        e.Offset = moved.Offset;
+        e.Length = moved.Length;
+        e.SetFileId(moved.GetFileId());
+        e.UID = moved.UID;
+        e.SourceMailbox = target;
+    });
 }
 
 // Icon 16 has no read form.
