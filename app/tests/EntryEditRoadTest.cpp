@@ -6,17 +6,25 @@
 #include "app/tests/MailUiFrameTest.h"
 
 #include "mail/model/CStoreObservers.h"
+#include "mail/model/CMailbox.h"
+#include "mail/ui/CIndexModel.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppMenus.h"
+#include "shell/forms/FTavoConsole.h"
+#include "shell/forms/FTavoConsoleHost.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QAction>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +69,18 @@ protected:
         ASSERT_TRUE(Bindings->Controller()->OpenMailbox(In, false));
         ASSERT_TRUE(FormsTest::WaitFor([&] { return List->model()->rowCount() == rows; }));
         ASSERT_EQ(In->Items.size(), rows);
+    }
+
+    // The list drew the row of the entry again since the spy began.
+    bool RowRedrawn(const QSignalSpy& redrawn, const TIndexItem* entry) const
+    {
+        int row = -1;
+        for (int r = 0; r < List->model()->rowCount(); ++r)
+            if (List->model()->index(r, 0).data(TIndexModel::ItemRole).value<void*>() == entry)
+                row = r;
+        return row >= 0 && std::any_of(redrawn.cbegin(), redrawn.cend(), [row](const QList<QVariant>& args) {
+                   return args.at(0).toModelIndex().row() <= row && args.at(1).toModelIndex().row() >= row;
+               });
     }
 
     TtwMailbox* In = nullptr;
@@ -117,5 +137,40 @@ TEST_F(EntryEditRoad, TaggingDuplicatesFromTheMenuIsToldPerChangedEntryAndSurviv
         EXPECT_EQ(QList<bool>({In->Items[0]->Tagged, In->Items[1]->Tagged, In->Items[2]->Tagged}),
                   QList<bool>({false, false, true}))
             << "tags after reopening";
+    });
+}
+
+// A message opened from the e-mail console is read in the list showing its
+// folder at once: its row is drawn again, not left bold.
+TEST_F(EntryEditRoad, AMessageOpenedFromTheConsoleIsRedrawnReadInTheList)
+{
+    Write(Data + QStringLiteral("accounts.ini"), "[Home]\r\nEmail=me@example.org\r\nPOPServer=pop.example.org\r\nConsole=1\r\n");
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        main.Settings.Program.MarkReadAuto = false;
+        ASSERT_NO_FATAL_FAILURE(ShowIn(main, frame, {"From: Ann <ann@example.org>\r\nSubject: Console note\r\n"
+                                                     "X-Account: Home\r\nMessage-ID: <console@example.org>\r\n\r\nHi\r\n"}));
+        TIndexItem* stored = In->Items[0];
+        stored->Account = QStringLiteral("Home");
+        ASSERT_TRUE(stored->Unread);
+        TIndexItem* link = main.MailStore()->SystemMailbox(mtNewMail)->AddLinkedItem(stored, In);
+        ASSERT_NE(link, nullptr);
+        link->Account = QStringLiteral("Home");
+        link->IsNew = true;
+        frame.Console->DisplayTavoConsole(false, false);
+        TFrmTavoConsoleW* console = frame.Console->Console();
+        ASSERT_NE(console, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
+        ASSERT_TRUE(FormsTest::WaitFor([&] {
+            return console->IndexTree->topLevelItemCount() == 1 && console->IndexTree->topLevelItem(0)->childCount() == 1;
+        }));
+
+        QSignalSpy redrawn(List->model(), &QAbstractItemModel::dataChanged);
+        QTreeWidgetItem* row = console->IndexTree->topLevelItem(0)->child(0);
+        QTest::mouseClick(console->IndexTree->viewport(), Qt::LeftButton, {},
+                          console->IndexTree->visualItemRect(row).center() - QPoint(40, 0));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return !stored->Unread; }));
+        EXPECT_TRUE(RowRedrawn(redrawn, stored)) << "the row still shows the message unread";
+        EXPECT_FALSE(In->IndexSaved) << "due for saving";
+        frame.Console->CloseTavoConsole();
     });
 }

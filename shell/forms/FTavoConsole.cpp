@@ -534,8 +534,12 @@ void TFrmTavoConsoleW::OpenRow(QTreeWidgetItem* row)
     TIndexItem* stored = StoredItemOf(link);
     if (!stored)
         return;
-    if (stored->Unread)
-        stored->SetUnread(false);
+    if (stored->Unread) {
+        if (TtwMailbox* holder = TtwMailbox::Holding(stored))
+            holder->SetEntryUnread(stored, false);
+        else
+            stored->Unread = false;
+    }
     if (IConsoleCommands* commands = ConsoleCommands())
         commands->DisplayMessage(stored, false);
 }
