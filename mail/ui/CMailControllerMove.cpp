@@ -35,6 +35,15 @@ TtwMailbox* HolderOf(const TIndexItem* entry)
     return entry ? dynamic_cast<TtwMailbox*>(entry->Mailbox) : nullptr;
 }
 
+// A server mark on an entry; one no mailbox holds has no index to tell.
+void AddServerFlags(TIndexItem* entry, quint8 flags)
+{
+    if (TtwMailbox* holder = HolderOf(entry))
+        holder->AddEntryServerFlags(entry, flags);
+    else
+        entry->ServerFlags |= flags;
+}
+
 TtwMailbox* SourceOf(const TIndexItem* entry)
 {
     return entry ? dynamic_cast<TtwMailbox*>(entry->SourceMailbox) : nullptr;
@@ -180,10 +189,10 @@ bool TMailController::MoveSelected(TtwMailbox* target)
             TtwMailbox* holder = HolderOf(real);
             if (real && holder && IsServerFolder(holder) && IsServerFolder(target) &&
                 holder->Account == target->Account) {
-                real->SetServerFlags(real->ServerFlags | sfMove);
+                holder->AddEntryServerFlags(real, sfMove);
                 serverMoves = true;
             } else if (real && real->BodyLocal && IsServerFolder(target)) {
-                real->SetServerFlags(real->ServerFlags | sfUpload);
+                AddServerFlags(real, sfUpload);
                 uploads = true;
             } else if (real && real->BodyLocal && holder) {
                 SaveNextSelectedItem(selected);
@@ -221,12 +230,16 @@ TIndexItem* TMailController::MoveMessage(TIndexItem* entry, TtwMailbox* target)
         TrainMoved(target, moved, true);
     // A selected link now shows the moved message.
     if (entry != real && !entry->Deleted) {
-        entry->MsgNo = moved->MsgNo;
-        entry->Offset = moved->Offset;
-        entry->Length = moved->Length;
-        entry->SetFileId(moved->GetFileId());
-        entry->UID = moved->UID;
-        entry->SourceMailbox = target;
+        if (TtwMailbox* linkHolder = HolderOf(entry)) {
+            linkHolder->PointLinkAt(entry, *moved, target);
+        } else {
+            entry->MsgNo = moved->MsgNo;
+            entry->Offset = moved->Offset;
+            entry->Length = moved->Length;
+            entry->SetFileId(moved->GetFileId());
+            entry->UID = moved->UID;
+            entry->SourceMailbox = target;
+        }
     }
     return moved;
 }
@@ -310,7 +323,7 @@ void TMailController::DeleteSelected(bool toTrash, bool askAttachments, bool jun
             const bool serverCopy = entry->ServerState != 0 && (!holder || (holder->StoreType != stLocal &&
                                                                             holder->StoreType != stNews));
             if (serverCopy && toTrash) {
-                entry->SetServerFlags(entry->ServerFlags | sfDelete);
+                AddServerFlags(entry, sfDelete);
                 serverDeletes = true;
             } else {
                 if (askAttachments && answer != TAttachmentAnswer::NoToAll && entry->HasAttachment &&

@@ -6,6 +6,7 @@
 #include "foundation/FProcs.h"
 #include "foundation/FtwCommon.h"
 #include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
 #include "mail/model/CmsCharsets.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CMessageCipher.h"
@@ -131,19 +132,28 @@ void UpdateDecipheredItem(TIndexItem& item, const TmsMessage& message)
     // The enciphered form's sender is empty: the list shows it as "<>".
     if (!QString(item.From).remove(u'<').remove(u'>').trimmed().isEmpty())
         return;
+    QString to = item.To;
     if (message.Recipients.Count() > 0) {
         const TmsMailAddress& first = *message.Recipients.Items(0);
-        item.To = QStringLiteral("%1 <%2>").arg(first.Name, first.Address);
+        to = QStringLiteral("%1 <%2>").arg(first.Name, first.Address);
     }
-    item.SizeText = QString::number(BodyLength(message) / 1024 + 1);
+    const QString sizeText = QString::number(BodyLength(message) / 1024 + 1);
     bool ok = false;
     int priority = GetHeaderField(message.Headers, QStringLiteral("X-Priority")).trimmed().left(1).toInt(&ok);
     if (!ok)
         priority = 3;
-    item.SetPriority(priority == 1 || priority == 2 ? 1 : priority == 4 || priority == 5 ? 5 : 3);
-    const QString mark = GetHeaderField(message.Headers, QStringLiteral("X-Mark")).trimmed();
-    if (!mark.isEmpty() && mark != u"0")
-        item.SetMark(mark.toInt());
+    priority = priority == 1 || priority == 2 ? 1 : priority == 4 || priority == 5 ? 5 : 3;
+    const QString markText = GetHeaderField(message.Headers, QStringLiteral("X-Mark")).trimmed();
+    const int mark = !markText.isEmpty() && markText != u"0" ? markText.toInt() : -1;
+    if (TtwMailbox* holder = TtwMailbox::Holding(&item)) {
+        holder->SetEntryDeciphered(&item, to, sizeText, priority, mark);
+        return;
+    }
+    item.To = to;
+    item.SizeText = sizeText;
+    item.Priority = qint8(priority);
+    if (mark >= 0)
+        item.Mark = qint8(mark);
 }
 
 int CappedAttachPaneSize(int size)

@@ -46,7 +46,10 @@ void TFrmIndex::AnnotateMessage(TIndexItem* item)
             box->SetEntryAnnotation(i, text);
         for (int c = 0; c < kUserColumns; ++c)
             if (FSettings.Program.UserCol[size_t(c)].trimmed().startsWith(u"X-Tavo-Annotation", Qt::CaseInsensitive))
-                i->SetUserColumn(c, text);
+                if (TtwMailbox* box = MailboxOf(i))
+                    box->SetEntryUserColumn(i, c, text);
+                else
+                    i->SetUserColumn(c, text);
         RepaintRow(RowOfItem(i));
     }
     UnlockRows();

@@ -26,7 +26,7 @@ void TFrmIndex::ApplyMark(TIndexItem* item, int mark)
     if (TtwMailbox* box = MailboxOf(item))
         box->SetEntryMark(item, WrapMark(mark));
     else
-        item->SetMark(WrapMark(mark)); // no index to save
+        item->Mark = qint8(WrapMark(mark)); // no index to save
 }
 
 bool TFrmIndex::MarkClick(TIndexItem* item, bool shift, bool ctrl)

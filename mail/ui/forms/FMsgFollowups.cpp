@@ -3,6 +3,7 @@
 #include "mail/ui/forms/FMsg.h"
 
 #include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
 #include "mail/model/CMessageReplies.h"
 #include "shell/CInternalCommand.h"
 
@@ -45,7 +46,10 @@ void TFrmMsg::ShowFollowups()
         item->setData(0, kCommandRole, row.Command);
     }
     if (FItem && FItem->Flags == 0) {
-        FItem->SetFlags(ifReplied);
+        if (TtwMailbox* holder = TtwMailbox::Holding(FItem))
+            holder->AddEntryFlags(FItem, ifReplied);
+        else
+            FItem->Flags = ifReplied;
         if (OnItemChanged)
             OnItemChanged(FItem);
     }
