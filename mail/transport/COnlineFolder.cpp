@@ -473,7 +473,7 @@ bool TtwOnlineFolder::CollectItems(TtwMailbox* mailbox, TIndexItem* item, QList<
             list.append(TOnlineWorkItem::Of(*entry));
         }
         if (clearBit)
-            entry->SetServerFlags(quint8(entry->ServerFlags & ~bit));
+            mailbox->ClearEntryServerFlags(entry, bit);
     }
     return !list.isEmpty();
 }

@@ -543,7 +543,7 @@ bool TtwOnlineIMAPThread::Remove(bool move)
         Step([&](TtwMailbox& mailbox) {
             for (TIndexItem* entry : std::as_const(mailbox.Items))
                 if ((entry->ServerFlags & kServerMoveBit) && !done.contains(entry->UID))
-                    entry->SetServerFlags(quint8(entry->ServerFlags & ~kServerMoveBit));
+                    mailbox.ClearEntryServerFlags(entry, kServerMoveBit);
         });
         if (!done.isEmpty())
             DeliverMessage(QString(), {});

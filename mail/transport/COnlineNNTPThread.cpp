@@ -195,7 +195,7 @@ bool TtwOnlineNNTPThread::Fetch()
         for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems))
             if (!done.contains(item.UID))
                 if (TIndexItem* entry = FindEntryByUID(mailbox, item.UID); entry && !entry->BodyLocal)
-                    entry->SetServerFlags(quint8(entry->ServerFlags | kServerDownloadBit));
+                    mailbox.AddEntryServerFlags(entry, kServerDownloadBit);
     });
     CloseSession();
     return ok;
