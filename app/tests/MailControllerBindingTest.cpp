@@ -32,7 +32,7 @@ void StoreNote(TtwMailbox* mailbox, int n, bool unread)
     TmsMessage message;
     message.LoadFromStream(buffer);
     if (TIndexItem* item = mailbox->AddMessage(&message, false, false); item && !unread)
-        item->SetUnread(false);
+        mailbox->SetEntryUnread(item, false);
 }
 
 } // namespace

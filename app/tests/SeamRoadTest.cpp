@@ -303,7 +303,7 @@ TEST_F(SeamRoad, ReplyFromTheWindowsPageAnswersItsMessageAndClosesTheWindow)
         ASSERT_NE(opened, nullptr);
         QPointer<TFrmMsg> window = opened;
         // Opening the window marked it read; it is unread again before the answer.
-        item->SetUnread(true);
+        TtwMailbox::Holding(item)->SetEntryUnread(item, true);
         Controller()->MessageList()->SelectOnly(RowOfItem(other));
         ASSERT_TRUE(ClickPage(window->Viewer(), QStringLiteral("a[href$=\"/perform/reply\"]"), Qt::LeftButton));
         ASSERT_TRUE(FormsTest::WaitFor([] { return Composers().size() == 1; }, 10000)) << "no composer opened";
@@ -355,7 +355,7 @@ TEST_F(SeamRoad, TheTodayPageCountsInAsInHoldsIt)
         TtwMailbox* in = Folder(main, mtIn);
         for (const char* subject : {"One", "Two", "Three"})
             StoreMessageText(*in, MessageFrom("Bob <bob@example.org>", subject, "Hi.\r\n"));
-        FirstLive(in)->SetUnread(false);
+        in->SetEntryUnread(FirstLive(in), false);
         ASSERT_EQ(in->CountUnread(), 2);
         ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"));
         ExecuteInternalCommand(QStringLiteral("perform/opentoday"));

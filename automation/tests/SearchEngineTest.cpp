@@ -7,6 +7,7 @@
 #include "foundation/FtwCommon.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CPreviewText.h"
 #include "shell/IMailStore.h"
 #include "shell/IPimSearch.h"
 
@@ -299,7 +300,8 @@ TEST_F(SearchStore, ManyHitsLinkTheSameEntriesWithTheIndexLoadedOrNot)
     QuickSearch(box, QStringLiteral("common"));
     ASSERT_TRUE(box->EnsureIndexLoaded());
     for (TIndexItem* item : box->Items)
-        item->SetPreview(QStringLiteral("changed"));
+        item->Preview = PreviewOfText(QStringLiteral("changed"));
+    box->MarkIndexModified();
     ASSERT_TRUE(box->SaveIndex());
     QStringList previews, before;
     for (const TIndexItem* item : Results()->Items)

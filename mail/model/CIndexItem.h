@@ -66,21 +66,6 @@ public:
     void Assign(const TIndexItem& other);
     void CopyState(const TIndexItem& other);
 
-    void SetSubject(const QString& value);
-    void SetSizeText(const QString& value);
-    void SetPriority(int value);
-    void SetHasAttachment(bool value);
-    void SetTagged(bool value);
-    void SetMark(int value);
-    void SetAnnotation(const QString& value);
-    void SetFlags(quint8 value);
-    void SetServerFlags(quint8 value);
-    void SetServerState(int value);
-    void SetPreview(const QString& text);
-    // The same of a body start as stored (UTF-8, else the system code page).
-    void SetPreviewBytes(QByteArrayView text);
-    void SetDeliveryDate(TDateTime value);
-    void SetUnread(bool value);
     TDateTime GetDeliveryDate() const { return DeliveryDate; }
 
     static void NewUID(QString& text);
@@ -206,6 +191,29 @@ public:
 
 private:
     friend class TIndexItemBlock;
+    // The setters below mark the index of the holding mailbox and pass the
+    // change on to the entry a link stands for, but tell no observer: only
+    // the store edits a held entry, through its verbs that do. An entry no
+    // mailbox holds has its fields written as they are.
+    friend class TtwMailbox;
+    friend class TtwMailboxes;
+    friend class TIndexItemEdits; // tests of the setters themselves
+
+    void SetSubject(const QString& value);
+    void SetSizeText(const QString& value);
+    void SetPriority(int value);
+    void SetHasAttachment(bool value);
+    void SetTagged(bool value);
+    void SetMark(int value);
+    void SetAnnotation(const QString& value);
+    void SetFlags(quint8 value);
+    void SetServerFlags(quint8 value);
+    void SetServerState(int value);
+    void SetPreview(const QString& text);
+    // The same of a body start as stored (UTF-8, else the system code page).
+    void SetPreviewBytes(QByteArrayView text);
+    void SetDeliveryDate(TDateTime value);
+    void SetUnread(bool value);
 
     struct TRareTexts {
         QString UserColumn1, UserColumn2, UserColumn3;

@@ -12,6 +12,7 @@
 #include "mail/model/CIndexFields.h"
 #include "mail/model/CIndexItemBlock.h"
 #include "mail/model/CMboxPreview.h"
+#include "mail/model/CPreviewText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -219,11 +220,12 @@ bool IndexMessage(const char* base, const char*& p, const char* end, IIndexOwner
     }
     std::unique_ptr<TIndexItem> entry(maker.Make());
     entry->FillFromFields(&columns, fields);
-    entry->SetPreviewBytes(PreviewBytes(QByteArrayView(body, previewEnd), boundary));
+    // A new entry of no mailbox yet: nothing to mark, nothing linked.
+    entry->Preview = PreviewOfBytes(PreviewBytes(QByteArrayView(body, previewEnd), boundary));
     entry->Offset = qint32(start - base);
     entry->Length = qint32(p - start);
-    entry->SetSizeText(QString::number(entry->Length / 1024 + 1));
-    entry->SetHasAttachment(converted || attachment);
+    entry->SizeText = QString::number(entry->Length / 1024 + 1);
+    entry->HasAttachment = converted || attachment;
     out.push_back(std::move(entry));
     return true;
 }

@@ -259,7 +259,7 @@ void TFrmIMAP::ProcessHeaders()
             auto item = std::make_unique<TIndexItem>();
             item->Subject = DecodeHeaderWords(QString::fromUtf8(m.Subject)).trimmed();
             item->Date = m.Date;
-            item->SetSizeText(QString::number(m.Size / 1024 + 1));
+            item->SizeText = QString::number(m.Size / 1024 + 1);
             item->Unread = !m.IsSeen();
             item->MessageId = QString::fromUtf8(m.MessageId);
             item->InReplyTo = QString::fromUtf8(m.InReplyTo);

@@ -10,6 +10,7 @@
 #include "mail/model/CMailboxes.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CMessageFiling.h"
+#include "mail/model/CPreviewText.h"
 #include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CStatusHeaders.h"
 #include "mail/model/CmsHeaders.h"
@@ -429,8 +430,9 @@ void TFrmRemote::AddHeaderItem(int position, const QString& uidl, const QByteArr
     SetHeaderField(message.Headers, QStringLiteral("X-Account"), FAccount->Name);
     auto item = std::make_unique<TIndexItem>();
     item->FillFromMessage(NetworkHost().GetMailbox(FTargetMailbox), message);
-    item->SetPreview(PreviewOf(message.Body));
-    item->SetSizeText(QString::number(size / 1024 + 1));
+    // A listed entry no mailbox holds yet: its fields are its own.
+    item->Preview = PreviewOfText(PreviewOf(message.Body));
+    item->SizeText = QString::number(size / 1024 + 1);
     item->ServerNumber = position;
     item->ServerUID = uidl;
     JunkTest(message, *item);

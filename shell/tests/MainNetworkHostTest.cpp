@@ -447,7 +447,7 @@ TEST_F(MainNetworkHost, ACheckForgetsNewMailOlderThanADayButNotTheMessages)
         LoadMessage(message, MessageText(QStringLiteral("U")));
         TIndexItem* item = in->AddMessage(&message, false, false);
         ASSERT_NE(item, nullptr);
-        item->SetDeliveryDate(DateTimeUtil::Now() - age);
+        item->DeliveryDate = DateTimeUtil::Now() - age;
         ASSERT_NE(list->AddLinkedItem(item, in), nullptr);
     }
     Check.CheckMail(QStringLiteral("Home"), false);

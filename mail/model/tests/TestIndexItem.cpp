@@ -6,6 +6,7 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CIndexValues.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/model/tests/support/IndexItemEdits.h"
 #include "SorlaTestPaths.h"
 
 #include <gtest/gtest.h>
@@ -273,12 +274,12 @@ TEST(IndexItem, IdentityPreviewAndLinks)
     EXPECT_EQ(fresh.UID.size(), 8);
     EXPECT_EQ(fresh.GetFileId(), fresh.UID);
 
-    i.SetPreview(QString(600, u'a'));
+    TIndexItemEdits::SetPreview(i, QString(600, u'a'));
     EXPECT_EQ(i.Preview.size(), 511);
     EXPECT_TRUE(i.Preview.endsWith("a..."));
-    i.SetPreview("BEGIN:VCALENDAR\r\nEND:VCALENDAR");
+    TIndexItemEdits::SetPreview(i, "BEGIN:VCALENDAR\r\nEND:VCALENDAR");
     EXPECT_EQ(i.Preview, "");
-    i.SetPreview("a=A0b\tc\r\n\r\nd   e=");
+    TIndexItemEdits::SetPreview(i, "a=A0b\tc\r\n\r\nd   e=");
     EXPECT_EQ(i.Preview, "a b c d e");
 
     // A linked entry forwards its changes to the entry of the holding mailbox.
@@ -292,8 +293,8 @@ TEST(IndexItem, IdentityPreviewAndLinks)
     link.Assign(*held);
     link.Mailbox = &search;
     link.SourceMailbox = &source;
-    link.SetUnread(false);
-    link.SetMark(4);
+    TIndexItemEdits::SetUnread(link, false);
+    TIndexItemEdits::SetMark(link, 4);
     EXPECT_FALSE(held->Unread);
     EXPECT_EQ(held->Mark, 4);
     EXPECT_GT(search.IndexChanges, 0);
@@ -319,7 +320,7 @@ TEST(IndexItem, TextsFewEntriesHave)
         {"user column 3", [](const TIndexItem& i) -> const QString& { return i.GetUserColumn(2); },
          [](TIndexItem& i, const QString& v) { i.SetUserColumn(2, v); }, false},
         {"annotation", [](const TIndexItem& i) -> const QString& { return i.GetAnnotation(); },
-         [](TIndexItem& i, const QString& v) { i.SetAnnotation(v); }, true},
+         [](TIndexItem& i, const QString& v) { TIndexItemEdits::SetAnnotation(i, v); }, true},
         {"legacy status", [](const TIndexItem& i) -> const QString& { return i.GetLegacyStatus(); },
          [](TIndexItem& i, const QString& v) { i.SetLegacyStatus(v); }, true},
         {"file id", [](const TIndexItem& i) -> const QString& { return i.GetFileId(); },
@@ -421,9 +422,9 @@ TEST(IndexItem, PreviewOfPlainTextAsTheGeneralRoad)
     }
     for (const QString& t : texts) {
         TIndexItem i;
-        i.SetPreview(t);
+        TIndexItemEdits::SetPreview(i, t);
         ASSERT_EQ(i.Preview, GeneralPreview(t)) << qPrintable(t.toUtf8().toPercentEncoding());
-        i.SetPreviewBytes(t.toUtf8());
+        TIndexItemEdits::SetPreviewBytes(i, t.toUtf8());
         ASSERT_EQ(i.Preview, GeneralPreview(t)) << qPrintable(t.toUtf8().toPercentEncoding());
         // Saved as the same bytes as the text it reads as.
         ASSERT_EQ(i.Preview.Value(), TIndexText(i.Preview.Text()).Value()) << qPrintable(t.toUtf8().toPercentEncoding());
@@ -431,7 +432,7 @@ TEST(IndexItem, PreviewOfPlainTextAsTheGeneralRoad)
     // Bytes that are no UTF-8 are read in the system code page.
     for (const QByteArray& bytes : {QByteArray("caf\xe9 <b>x</b>"), QByteArray("\xff\xfe=A0 y"), QByteArray("a\x80")}) {
         TIndexItem i;
-        i.SetPreviewBytes(bytes);
+        TIndexItemEdits::SetPreviewBytes(i, bytes);
         EXPECT_EQ(i.Preview, GeneralPreview(CodePages::DecodeUtf8OrSystem(bytes))) << bytes.toPercentEncoding().data();
     }
 }
@@ -497,7 +498,7 @@ TEST(IndexFile, RoundTripWithSubstitutions)
         items.append(SampleItem(n));
     items[1]->Flags |= ifEncrypted;
     items[2]->Icon = 16;
-    items[2]->SetAnnotation("kept out");
+    TIndexItemEdits::SetAnnotation(*items[2], "kept out");
     items[3]->BodyLocal = false;
     items[3]->ServerNumber = 77;
     items[3]->Offset = 0;
@@ -619,8 +620,8 @@ TEST(IndexFile, LargeFileReadsBackFieldForField)
         i->SetFileId(n % 5 ? i->UID : "other");
         items.append(i);
     }
-    items[250]->SetAnnotation(QString(150000, u'n'));
-    items[251]->SetAnnotation(QString::fromUtf8("gr\xc3\xbc\xc3\x9f").repeated(20000));
+    TIndexItemEdits::SetAnnotation(*items[250], QString(150000, u'n'));
+    TIndexItemEdits::SetAnnotation(*items[251], QString::fromUtf8("gr\xc3\xbc\xc3\x9f").repeated(20000));
     const QByteArray full = WriteAll(items);
     ASSERT_GT(full.size(), 3 * 65536);
 
@@ -665,7 +666,7 @@ TEST(IndexFile, ManyRecordsDecodedSideBySide)
         if (n % 1000 == 7)
             items.last()->SourceMailbox = &other;
         if (n % 700 == 5)
-            items.last()->SetAnnotation(QString("note %1").arg(n));
+            TIndexItemEdits::SetAnnotation(*items.last(), QString("note %1").arg(n));
         if (n % 900 == 11)
             items.last()->SetFileId(items.last()->UID);
     }
@@ -785,7 +786,7 @@ TEST(IndexFile, UnaskedPreviewsSaveBackAsTheyWere)
             }
             EXPECT_EQ(back[1]->Preview.isEmpty(), c.text.isEmpty()) << c.why;
             EXPECT_EQ(WriteAll(back), file) << c.why;
-            back[1]->SetPreview(QStringLiteral("new text"));
+            TIndexItemEdits::SetPreview(*back[1], QStringLiteral("new text"));
             QByteArray rewritten = file;
             rewritten.replace(at, c.value.size(), Bytes().text("new text").d);
             EXPECT_EQ(WriteAll(back), rewritten) << c.why;
@@ -924,7 +925,7 @@ TEST(IndexFile, RecordStartsGuessedWrongAreWalkedAgain)
         items.last()->Subject = fake + items.last()->Subject;
     }
     // Every fifth byte starts a list that runs on to the end of the text.
-    items[10000]->SetAnnotation(QString::fromLatin1(QByteArray("\x03\x00\x01\x02\x05", 5).repeated(800000)));
+    TIndexItemEdits::SetAnnotation(*items[10000], QString::fromLatin1(QByteArray("\x03\x00\x01\x02\x05", 5).repeated(800000)));
     const QByteArray full = WriteAll(items);
     ASSERT_GT(full.size(), 8 << 20) << "several workers";
     OwnedItems back;

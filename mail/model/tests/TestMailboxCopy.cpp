@@ -165,7 +165,7 @@ TEST_F(MailboxCopyTest, LinksReachTheirSourceAndMoveItOut)
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->SourceMailbox, static_cast<IIndexOwner*>(in.get()));
     EXPECT_EQ(search->CopyMessage(link, in.get(), false, true), nullptr) << "a virtual folder's own entry";
-    link->SetUnread(false);
+    search->SetEntryUnread(link, false);
     EXPECT_FALSE(entry->Unread) << "the change reached the source";
 
     TIndexItem* moved = search->MoveMessage(link, archive.get());

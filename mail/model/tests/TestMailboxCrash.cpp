@@ -265,7 +265,7 @@ TEST(MailboxChild, FullDisk)
 
     limit = {rlim_t(idb.size() / 2), rlim_t(idb.size() / 2)};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    box.Items.at(3)->SetMark(2);
+    box.SetEntryMark(box.Items.at(3), 2);
     EXPECT_FALSE(box.SaveIndex());
     EXPECT_EQ(ReadAll(dir + "/Full.idb"), idb) << "a failed index save keeps the old index";
     box.IndexSaved = true;

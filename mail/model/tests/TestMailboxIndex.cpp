@@ -122,12 +122,12 @@ TEST_F(MailboxIndexTest, SaveLoadAndUnload)
 {
     auto box = Open();
     AddMessages(*box, 3);
-    box->Items.at(1)->SetTagged(true);
+    box->SetEntryTagged(box->Items.at(1), true);
     ASSERT_TRUE(box->SaveIndex());
     EXPECT_TRUE(box->IndexSaved);
     WriteAll(File("Box.idx"), "old");
     WriteAll(File("Box.~idx"), "old");
-    box->Items.at(0)->SetMark(4);
+    box->SetEntryMark(box->Items.at(0), 4);
     ASSERT_TRUE(box->UnloadIndex()) << "an unsaved index is saved first";
     EXPECT_FALSE(box->IndexLoaded);
     EXPECT_TRUE(box->Items.isEmpty());
@@ -235,8 +235,8 @@ TEST_F(MailboxIndexTest, DamagedIndexIsRebuiltWithFlagsFromHeaders)
     {
         auto box = Open();
         AddMessages(*box, 4);
-        box->Items.at(2)->SetUnread(false);
-        box->Items.at(2)->SetMark(3);
+        box->SetEntryUnread(box->Items.at(2), false);
+        box->SetEntryMark(box->Items.at(2), 3);
         ASSERT_TRUE(box->RunCompress()) << "writes the state into the headers";
         ASSERT_TRUE(box->UnloadIndex());
     }
@@ -353,8 +353,8 @@ TEST_F(MailboxIndexTest, CompactionKeepsStateAndLeavesOldContentWhenCancelled)
     AddMessages(*box, 6);
     box->Items.at(0)->Deleted = true;
     box->Items.at(3)->Deleted = true;
-    box->Items.at(4)->SetTagged(true);
-    box->Items.at(4)->SetAnnotation("keep me");
+    box->SetEntryTagged(box->Items.at(4), true);
+    box->SetEntryAnnotation(box->Items.at(4), "keep me");
     const QByteArray before = ReadAll(File("Box.mbx"));
 
     StoreHost.CancelAt = [](int percent) { return percent >= 30; };
@@ -514,7 +514,7 @@ TEST_F(MailboxIndexTest, TenThousandMessagesSixtyPercentDeleted)
         }
         survivors << i;
         if (i % 7 == 0) {
-            e->SetMark(i % 8 + 1);
+            box->SetEntryMark(e, i % 8 + 1);
             marks[e->MessageId] = i % 8 + 1;
         }
     }
@@ -575,7 +575,7 @@ TEST_F(MailboxIndexTest, OpeningTakesBackInterruptedCompactions)
     {
         auto box = Open("Marked");
         AddMessages(*box, 3);
-        box->Items.at(1)->SetMark(6);
+        box->SetEntryMark(box->Items.at(1), 6);
         ASSERT_TRUE(box->SaveIndex());
     }
     WriteAll(File("Marked.compress"), "");

@@ -117,7 +117,7 @@ TEST_F(MessageFilesTest, RewritingAMailboxEntryKeepsItsState)
     ASSERT_NE(old, nullptr);
     old->Unread = false;
     old->Mark = 3;
-    old->SetAnnotation(QStringLiteral("keep"));
+    box->SetEntryAnnotation(old, QStringLiteral("keep"));
     old->Flags = ifReplied;
     TIndexItem* fresh = box->RewriteMessage(old, nullptr);
     ASSERT_NE(fresh, nullptr);

@@ -108,7 +108,7 @@ protected:
         message.LoadFromStream(buffer);
         TIndexItem* item = mailbox->AddMessage(&message, false, false);
         if (item && !unread)
-            item->SetUnread(false);
+            mailbox->SetEntryUnread(item, false);
         return item;
     }
 

@@ -1,5 +1,6 @@
 // The list's row colours and styles, worked out without painting.
 #include "mail/model/CIndexItem.h"
+#include "mail/model/tests/support/IndexItemEdits.h"
 #include "mail/ui/CListColumns.h"
 #include "mail/ui/CListPainting.h"
 #include "shell/CSettingsSections.h"
@@ -183,6 +184,6 @@ TEST_F(ListPainting, StatusPicturesAndHints)
     EXPECT_EQ(IndexRowHint(Item, Marks), QString());
     Item.Mark = 1;
     EXPECT_EQ(IndexRowHint(Item, Marks), QStringLiteral("Reply"));
-    Item.SetAnnotation(QStringLiteral("call back"));
+    TIndexItemEdits::SetAnnotation(Item, QStringLiteral("call back"));
     EXPECT_EQ(IndexRowHint(Item, Marks), QStringLiteral("Note: call back"));
 }

@@ -175,7 +175,7 @@ TEST_F(MoveDelete, OnlyAttachmentFilesOfTheAttachmentsFolderAreDeleted)
     AddAttachmentHeaders(message, {outside, inside});
     TIndexItem* item = in->AddMessage(&message, false, false);
     ASSERT_NE(item, nullptr);
-    item->SetHasAttachment(true);
+    item->HasAttachment = true;
     ASSERT_TRUE(Controller->OpenMailbox(in, false));
     TmsMessage head;
     in->LoadMessageHead(item, &head);

@@ -34,7 +34,7 @@ TEST_F(MailControllerTest, HiddenRowsAreCountedAndColourTheHeader)
     EXPECT_FALSE(Windows.Colours.Filtered);
     EXPECT_EQ(Ui.Base.Log.last().Text, QStringLiteral("10 messages"));
     for (int i = 0; i < 3; ++i)
-        items[i]->SetUnread(false);
+        TtwMailbox::Holding(items[i])->SetEntryUnread(items[i], false);
     List->View.AllUnread = true;
     List->FilterView(false);
     Controller->UpdateStatusBar();
