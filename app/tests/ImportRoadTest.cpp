@@ -28,6 +28,7 @@
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FHint.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/tests/forms/TabTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -242,6 +243,32 @@ TEST_F(ImportRoad, OtherInstallationsSettingsArriveAtTheRestart)
 
 // The CSV import with a column moved; once the dialog has closed, a balloon
 // says how the import ended.
+// Each import item shows its own page (and the address book's its CSV options):
+// Ctrl+Tab goes round those and never opens another item's page.
+TEST_F(ImportRoad, CtrlTabVisitsOnlyTheShownPages)
+{
+    Write(Data + QStringLiteral("Address/Home.ini"), "");
+    RunProgram([&](TFrmMain&, TFrmApp& app) {
+        Contacts->Books.LoadAddressBooks(QStringLiteral("Home"), QStringLiteral("Home"));
+        for (const QString& item : {QStringLiteral("Mailbox2"), QStringLiteral("MenuImportTavo"),
+                                    QStringLiteral("AddressBook2")}) {
+            // The menu opens on the frame once the closed dialog gave it back the focus.
+            app.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
+            OnImportDialog(app, item, [&](TFrmImport& dialog) {
+                EXPECT_EQ(FormsTest::HiddenPagesCtrlTabOpens(dialog.pc), QList<int>{}) << item.toStdString();
+                if (item == QStringLiteral("AddressBook2")) {
+                    Choose(dialog.cbTypeA, 2);
+                    ASSERT_TRUE(dialog.pc->isTabVisible(dialog.pc->indexOf(dialog.TabCSV)));
+                    EXPECT_EQ(FormsTest::HiddenPagesCtrlTabOpens(dialog.pc), QList<int>{}) << "with CSV options";
+                }
+                QTest::mouseClick(dialog.BtnCancel, Qt::LeftButton);
+            });
+            ASSERT_TRUE(FormsTest::WaitFor([] { return !QApplication::activeModalWidget(); }));
+        }
+    });
+}
+
 TEST_F(ImportRoad, CsvColumnDraggedUnderEmailFillsTheAddressAndTheOrderIsStored)
 {
     const QString csv = Root() + QStringLiteral("/people.csv");

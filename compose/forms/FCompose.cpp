@@ -8,6 +8,7 @@
 #include "foundation/IAddressBooks.h"
 #include "mail/model/CAccounts.h"
 #include "shell/IComposeServices.h"
+#include "shell/forms/FtwDrawing.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -455,7 +456,7 @@ void TFrmCompose::ApplyStartSettings()
     SplitterQ->setSizes({FWindow.QuotePaneSnap ? 0 : FWindow.QuotePaneSize, 400});
     Toolbar->setVisible(FWindow.MailToolbar);
     statusBar()->setVisible(FWindow.StatusBar);
-    PC->setTabVisible(PC->indexOf(Tab3), false);
+    ShowTab(PC, PC->indexOf(Tab3), false);
 }
 
 void TFrmCompose::FillAccounts()

@@ -6,6 +6,7 @@
 #include "compose/forms/WPBody.h"
 #include "shell/IComposeServices.h"
 #include "shell/forms/FFileDialogs.h"
+#include "shell/forms/FtwDrawing.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -111,7 +112,7 @@ void TFrmCompose::RefreshAttachList()
     }
     const int tab = PC->indexOf(Tab3);
     const bool first = !PC->isTabVisible(tab) && !entries.isEmpty();
-    PC->setTabVisible(tab, !entries.isEmpty());
+    ShowTab(PC, tab, !entries.isEmpty());
     if (first)
         PC->setCurrentWidget(Tab3);
 }

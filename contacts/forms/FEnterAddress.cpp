@@ -3,6 +3,7 @@
 #include "contacts/CAddressBook.h"
 #include "foundation/CDateTime.h"
 #include "foundation/FProcs.h"
+#include "shell/forms/FtwDrawing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -375,7 +376,7 @@ void TFrmEnterAddress::SetTabsFor(bool group)
 {
     for (int i = 1; i < 7; ++i) {
         const bool visible = i == 6 ? group : (i == 5 || !group);
-        Pages->setTabVisible(Pages->indexOf(FC->Tabs[i]), visible);
+        ShowTab(Pages, Pages->indexOf(FC->Tabs[i]), visible);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "exchange/forms/FImport.h"
 
 #include "shell/forms/FFileDialogs.h"
+#include "shell/forms/FtwDrawing.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -365,7 +366,7 @@ void TFrmImport::ShowPage(TImportPage page)
         const TImportPage shown = PageOf(tab);
         const bool csv = shown == TImportPage::Csv && Model.CsvShown
                          && (page == TImportPage::Address || page == TImportPage::Csv);
-        pc->setTabVisible(tab, shown == page || csv);
+        ShowTab(pc, tab, shown == page || csv);
     }
     pc->setCurrentIndex(int(page));
     FPulling = false;

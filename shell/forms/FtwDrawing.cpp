@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStorageInfo>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace {
@@ -102,6 +103,12 @@ void FitFormToScreen(QWidget* form)
     if (r.top() < area.top())
         r.moveTop(area.top());
     form->setGeometry(r);
+}
+
+void ShowTab(QTabWidget* tabs, int index, bool shown)
+{
+    tabs->setTabVisible(index, shown);
+    tabs->setTabEnabled(index, shown);
 }
 
 bool IsModalFormShowing()

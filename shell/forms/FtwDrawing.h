@@ -9,6 +9,7 @@
 
 class QIODevice;
 class QPainter;
+class QTabWidget;
 class QWidget;
 
 // Stepped two-colour gradient. Kinds 0 and 2 run top to bottom, 1 and 3 left
@@ -25,6 +26,9 @@ void DrawRotatedText(QPainter& painter, const QRect& rect, int x, const QString&
 QRect AllowedWindowArea();
 // Clamps the window into that area: width, left, height, top.
 void FitFormToScreen(QWidget* form);
+// Shows or hides a page of tabs. A hidden page is disabled too: Ctrl+Tab steps
+// over disabled pages only, and would otherwise open a hidden one.
+void ShowTab(QTabWidget* tabs, int index, bool shown);
 // A window other than the main one is shown modally.
 bool IsModalFormShowing();
 // The control and every parent are visible; true for none.

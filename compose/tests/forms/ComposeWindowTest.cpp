@@ -3,6 +3,7 @@
 // dropped files, and a message sent to the SMTP peer.
 #include "ComposeWindowFixture.h"
 #include "compose/tests/support/SmtpDeliveries.h"
+#include "shell/tests/forms/TabTestSupport.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -136,6 +137,23 @@ TEST_F(ComposeWindow, ClosingAChangedMessageWarnsOnce)
     Type(quiet.Body, QStringLiteral("draft"));
     quiet.close();
     EXPECT_TRUE(FormsTest::WaitFor([this] { return Window.isNull(); })) << "ConfirmClose off closes at once";
+}
+
+// Ctrl+Tab never opens the Attachments tab while it is hidden: not in a new
+// message, nor once its last attachment has gone.
+TEST_F(ComposeWindow, CtrlTabStepsOverTheHiddenAttachmentsTab)
+{
+    TFrmCompose& w = Open();
+    const int attachments = w.PC->indexOf(w.Tab3);
+    EXPECT_EQ(FormsTest::HiddenPagesCtrlTabOpens(w.PC), QList<int>{}) << "a new message";
+    Drop(w.Body->viewport(), {W.WriteFile(QStringLiteral("a.txt"), "a")});
+    ASSERT_TRUE(w.PC->isTabVisible(attachments));
+    w.PC->setCurrentIndex(0);
+    QTest::keyClick(w.PC, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(w.PC->currentIndex(), attachments) << "a shown Attachments tab is reached";
+    w.ClearAttList();
+    ASSERT_FALSE(w.PC->isTabVisible(attachments));
+    EXPECT_EQ(FormsTest::HiddenPagesCtrlTabOpens(w.PC), QList<int>{}) << "the last attachment gone";
 }
 
 TEST_F(ComposeWindow, DroppedFilesAttachInDropOrder)

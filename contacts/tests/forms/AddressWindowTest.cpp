@@ -12,6 +12,7 @@
 #include "shell/CSkin.h"
 #include "shell/tests/RecordingTargets.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/tests/forms/TabTestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -152,6 +153,21 @@ TEST_F(AddressWindow, EnterInTheNotesAddsALineElsewhereItConfirms)
     TAddressItem saved;
     editor.SaveAddress(saved);
     EXPECT_EQ(saved.Notes, QStringLiteral("\"a b\",c"));
+}
+
+// Ctrl+Tab goes round the pages the entry's kind shows: a contact's editor
+// never opens the members page, a group's never the contact's own pages, also
+// after the editor showed the other kind.
+TEST_F(AddressWindow, CtrlTabVisitsOnlyTheShownPages)
+{
+    TFrmEnterAddress editor({}, &Books.AddressBooks);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    for (const TAddressItem* entry : {Bob, Team, Bob}) {
+        editor.LoadAddress(*entry, false);
+        EXPECT_EQ(FormsTest::HiddenPagesCtrlTabOpens(editor.Pages), QList<int>{})
+            << "editor of " << entry->Name.toStdString();
+    }
 }
 
 TEST_F(AddressWindow, GroupEditorShowsLinksAsFixedMembers)

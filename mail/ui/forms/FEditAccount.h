@@ -70,7 +70,6 @@ private:
     void ShowFields();
     void ShowCertificate();
     void ApplyLayout();
-    void ShowPage(int page, bool shown);
     // Reads the controls, applies the rule, shows the result.
     void Apply(const std::function<void()>& rule);
     void Subscribe(const QString& name, bool subscribed);

@@ -1,6 +1,7 @@
 // The editor's controls to and from its fields, the protocol layout, the
 // new-account step, OK and the newsgroup page.
 #include "mail/ui/forms/FEditAccount.h"
+#include "shell/forms/FtwDrawing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,7 +55,7 @@ void TFrmEditAccount::SetAccount(TtwAccount* account, bool isNew)
     EditAccountName->setText(account->Name);
     PC->tabBar()->setVisible(!isNew);
     BtnOK->setVisible(!isNew);
-    ShowPage(pgSetup, isNew);
+    ShowTab(PC, pgSetup, isNew);
     PC->setCurrentIndex(isNew ? int(pgSetup) : int(pgGeneral));
     (isNew ? EditAccountName : FEditor.Fields.Protocol == apRSS ? EditInServer : EditName)->setFocus();
 }
@@ -226,15 +227,6 @@ void TFrmEditAccount::ShowFields()
     ApplyLayout();
 }
 
-// A hidden page is disabled too: Ctrl+Tab steps over disabled pages only, and
-// would otherwise open the setup page of an existing account or a page its
-// kind has not.
-void TFrmEditAccount::ShowPage(int page, bool shown)
-{
-    PC->setTabVisible(page, shown);
-    PC->setTabEnabled(page, shown);
-}
-
 void TFrmEditAccount::ApplyLayout()
 {
     const TAccountLayout l = TAccountEditor::LayoutOf(FEditor.Fields.Protocol);
@@ -243,7 +235,7 @@ void TFrmEditAccount::ApplyLayout()
                                             {pgFolders, l.FoldersPage},     {pgTemplates, l.TemplatesPage},
                                             {pgVirtual, l.VirtualPage},     {pgPrivacy, l.PrivacyPage}};
     for (const auto& [page, shown] : pages)
-        ShowPage(page, shown);
+        ShowTab(PC, page, shown);
     GroupLeave->setVisible(l.LeaveGroup);
     PanelSkip->setVisible(l.SkipBig);
     PanelOutServer->setVisible(l.OutgoingPanel);
@@ -271,7 +263,7 @@ void TFrmEditAccount::BtnNextClick()
         if (types[type]->isChecked())
             FEditor.ChooseAccountType(type);
     FAccount->Name = name;
-    ShowPage(pgSetup, false);
+    ShowTab(PC, pgSetup, false);
     PC->tabBar()->show();
     BtnOK->show();
     ShowFields();
