@@ -200,6 +200,42 @@ QString KeptAfterRefusal(const QString& name)
 
 } // namespace
 
+TKeyringResult ReadStoredSecret(const QString& name, QString& secret)
+{
+    const QString service = QString::fromLatin1(kSecretService);
+    TKeyringResult found = Keyring::ReadSecret(service, name, secret);
+    if (found == TKeyringResult::NotFound && !WithoutStoreId(name).isEmpty()) {
+        found = Keyring::ReadSecret(service, WithoutStoreId(name), secret);
+        if (found == TKeyringResult::Ok)
+            CopyUnderId(name, secret);
+    }
+    return found;
+}
+
+std::shared_ptr<TSecretAnswer> AskStoredSecret(const QString& name, std::function<void(const TSecretAnswer&)> answered)
+{
+    auto answer = std::make_shared<TSecretAnswer>();
+    const auto give = [answer, answered = std::move(answered)](TKeyringResult found, const QString& secret) {
+        answer->Give(found == TKeyringResult::Ok, found != TKeyringResult::Unavailable, secret);
+        if (answered)
+            answered(*answer);
+    };
+    const QString service = QString::fromLatin1(kSecretService);
+    Keyring::ReadSecretLater(service, name, [service, name, give](TKeyringResult found, const QString& secret) {
+        const QString before = WithoutStoreId(name);
+        if (found != TKeyringResult::NotFound || before.isEmpty()) {
+            give(found, secret);
+            return;
+        }
+        Keyring::ReadSecretLater(service, before, [name, give](TKeyringResult found, const QString& secret) {
+            if (found == TKeyringResult::Ok)
+                CopyUnderId(name, secret);
+            give(found, secret);
+        });
+    });
+    return answer;
+}
+
 void WriteStoredPassword(TIniFile32& ini, const QString& Section, const QString& Key, const QString& Password,
                          uint16_t ScrambleKey, const QString& DataFolderId)
 {
@@ -273,14 +309,7 @@ void TStoredPassword::Read(QString& value)
         return;
     }
     QString secret;
-    const QString service = QString::fromLatin1(kSecretService);
-    TKeyringResult found = Keyring::ReadSecret(service, FName, secret);
-    if (found == TKeyringResult::NotFound && !WithoutStoreId(FName).isEmpty()) {
-        found = Keyring::ReadSecret(service, WithoutStoreId(FName), secret);
-        if (found == TKeyringResult::Ok)
-            CopyUnderId(FName, secret);
-    }
-    if (found == TKeyringResult::Unavailable)
+    if (ReadStoredSecret(FName, secret) == TKeyringResult::Unavailable)
         return;
     FUnread = false;
     FKept = value = secret;
@@ -291,33 +320,15 @@ std::shared_ptr<TSecretAnswer> TStoredPassword::Ask(const QString& value,
 {
     if (!FUnread || !value.isEmpty())
         return nullptr;
-    auto answer = std::make_shared<TSecretAnswer>();
     if (RefusedByStore(FName)) {
         // The settings file holds it: answered at once, heard as a store's answer is.
+        auto answer = std::make_shared<TSecretAnswer>();
         answer->Give(true, true, KeptAfterRefusal(FName));
         if (answered)
             QTimer::singleShot(0, [answer, answered = std::move(answered)] { answered(*answer); });
         return answer;
     }
-    const auto give = [answer, answered = std::move(answered)](TKeyringResult found, const QString& secret) {
-        answer->Give(found == TKeyringResult::Ok, found != TKeyringResult::Unavailable, secret);
-        if (answered)
-            answered(*answer);
-    };
-    const QString service = QString::fromLatin1(kSecretService);
-    Keyring::ReadSecretLater(service, FName, [service, name = FName, give](TKeyringResult found, const QString& secret) {
-        const QString before = WithoutStoreId(name);
-        if (found != TKeyringResult::NotFound || before.isEmpty()) {
-            give(found, secret);
-            return;
-        }
-        Keyring::ReadSecretLater(service, before, [name, give](TKeyringResult found, const QString& secret) {
-            if (found == TKeyringResult::Ok)
-                CopyUnderId(name, secret);
-            give(found, secret);
-        });
-    });
-    return answer;
+    return AskStoredSecret(FName, std::move(answered));
 }
 
 void TStoredPassword::Take(const TSecretAnswer& answer, QString& value)

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+enum class TKeyringResult;
+
 class TCancelToken;
 class TIniFile32;
 
@@ -51,6 +53,16 @@ private:
     struct TState;
     std::shared_ptr<TState> FState;
 };
+
+// Reads the secret kept under name (StoredPasswordKey), waiting as
+// Keyring::ReadSecret does. A secret kept while the data folder had no id yet
+// (a data folder gets its id with its first program-wide password) is looked
+// up under no id when the id's key holds none, and copied under the id.
+TKeyringResult ReadStoredSecret(const QString& name, QString& secret);
+// ReadStoredSecret's question without its wait (main thread): answered, when
+// given, hears the answer on the main thread.
+std::shared_ptr<TSecretAnswer> AskStoredSecret(const QString& name,
+                                               std::function<void(const TSecretAnswer&)> answered = {});
 
 // Settles every password write the secret store has not answered yet: its
 // settings file keeps the scrambled form, as for a refused write, so that the

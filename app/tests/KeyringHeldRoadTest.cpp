@@ -12,8 +12,11 @@
 // with the account's password, and a remote picture fetched through a proxy
 // whose password the store holds. A password whose write the store refused
 // after the frame read the accounts is taken from the settings file by the
-// running program. The road runs this binary again inside its
-// own session bus with a store that answers as told.
+// running program. A protected folder opens with its password question once
+// the store gives its password, the user opening another folder meanwhile,
+// and a server folder's transfer waits for its stored password on its own
+// thread. The road runs this binary again inside its own session bus with a
+// store that answers as told.
 #include "FindWidget.h"
 #include "PeerMaildir.h"
 #include "WholeProgramTest.h"
@@ -45,6 +48,8 @@
 #include "mail/ui/forms/FMsg.h"
 #include "mail/ui/forms/FAccountsService.h"
 #include "mail/ui/forms/FEditAccount.h"
+#include "mail/ui/forms/FMailProp.h"
+#include "mail/ui/FIndex.h"
 #include "mail/transport/COnlineThread.h"
 #include "mail/transport/CmsNNTPClient.h"
 #include "mail/transport/FRemote.h"
@@ -56,12 +61,15 @@
 #include "tests/support/TestTimeScale.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QInputDialog>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -284,6 +292,20 @@ TEST(KeyringHeldRoad, APasswordTheStoreRefusesIsUsedFromTheSettingsFile)
         GTEST_SKIP() << "the child runs the program";
     // The new keyring's prompt is cancelled once the frame is up.
     RunChild({"dismiss@release"}, "TheWizardsPasswordRefusedByTheStoreChecksAndOutlivesAccountsOk");
+}
+
+TEST(KeyringHeldRoad, AProtectedFolderOpensOnceTheStoreAnswers)
+{
+    if (InChild())
+        GTEST_SKIP() << "the child runs the program";
+    RunChild({"accept@0", "accept@release"}, "AProtectedFolderWaitsOnItsOwnForTheUnlock");
+}
+
+TEST(KeyringHeldRoad, AServerFolderUploadsOnceTheStoreAnswers)
+{
+    if (InChild())
+        GTEST_SKIP() << "the child runs the program";
+    RunChild({"accept@0", "accept@release"}, "AServerFoldersTransferWaitsOnItsOwnForTheUnlock");
 }
 
 TEST_F(KeyringHeldChild, TheFrameTheAccountsDialogAndASendComeWhileTheStoreWaits)
@@ -914,5 +936,187 @@ TEST_F(KeyringHeldChild, APictureGoesThroughTheProxyOnceTheStoreAnswers)
         EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
         EXPECT_FALSE(watch.Waited);
         w->close();
+    });
+}
+
+TEST_F(KeyringHeldChild, AProtectedFolderWaitsOnItsOwnForTheUnlock)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
+    // An opening that still read the store itself would hold every window
+    // here until the store gave up on its prompt.
+    Keyring::SetWait(30000);
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        for (const char* name : {"Secret", "Private"}) {
+            TtwMailbox* folder = main.MailStore()->CreateMailbox(QString::fromLatin1(name));
+            ASSERT_NE(folder, nullptr);
+            folder->Protected = true;
+            folder->SetProtectionPassword(QString::fromLatin1(name) + QStringLiteral(" pw"));
+            ASSERT_TRUE(folder->SaveSettings()) << qPrintable(folder->LastError);
+        }
+        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
+    });
+    ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
+    LockStore();
+
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        TMainThreadReadWatch watch;
+        TMailController* controller = Unit<TMailUiBindings>()->Controller();
+        ASSERT_NE(controller, nullptr);
+        TtwMailbox* secret = main.MailStore()->FindMailbox(QStringLiteral("Secret"));
+        TtwMailbox* priv = main.MailStore()->FindMailbox(QStringLiteral("Private"));
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_TRUE(secret && priv && in);
+        ASSERT_TRUE(secret->Protected && priv->Protected);
+        // Every question for a folder's password is answered as a user
+        // answers it, and counted with every message shown; the answering
+        // outlives this block safely.
+        FormUi->ModalPrompts = true;
+        struct TQuestions {
+            QStringList Asked;
+            bool Done = false;
+            std::function<void()> Next;
+        };
+        const auto state = std::make_shared<TQuestions>();
+        state->Next = [weak = std::weak_ptr<TQuestions>(state)] {
+            FormsTest::WhenModalMatches(
+                [](QWidget* modal) {
+                    return qobject_cast<QInputDialog*>(modal) != nullptr || qobject_cast<QMessageBox*>(modal) != nullptr;
+                },
+                [weak](QWidget* modal) {
+                    const auto state = weak.lock();
+                    if (!state || state->Done)
+                        return;
+                    // A message ("Wrong password entered!") is noted and closed.
+                    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                        state->Asked << box->text();
+                        box->close();
+                        state->Next();
+                        return;
+                    }
+                    auto* dialog = qobject_cast<QInputDialog*>(modal);
+                    state->Asked << dialog->windowTitle();
+                    const QString name = dialog->windowTitle().section(u' ', 2);
+                    auto* field = dialog->findChild<QLineEdit*>();
+                    ASSERT_NE(field, nullptr);
+                    QTest::keyClicks(field, name + QStringLiteral(" pw"));
+                    QTest::keyClick(field, Qt::Key_Return);
+                    state->Next();
+                });
+        };
+        state->Next();
+        const QStringList& questions = state->Asked;
+
+        // Opening the folder asks the store, which holds its unlock prompt;
+        // the windows stay usable and no question comes meanwhile.
+        controller->OpenMailboxByName(QStringLiteral("Secret"));
+        ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
+            << PromptLog().toStdString();
+        EXPECT_TRUE(controller->WaitingForStore());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(controller->ShownMailbox(), nullptr);
+
+        // The user goes to another folder meanwhile, and looks at another
+        // protected folder's properties: they wait too, and are cancelled.
+        controller->OpenMailboxByName(QStringLiteral("In"));
+        EXPECT_FALSE(controller->WaitingForStore());
+        EXPECT_EQ(controller->ShownMailbox(), in);
+        bool propertiesSeen = false;
+        FormsTest::WhenModalIs<TFrmMailProp>([&](TFrmMailProp* dialog) {
+            propertiesSeen = true;
+            EXPECT_TRUE(dialog->windowTitle().startsWith(QStringLiteral("Waiting for the keyring")))
+                << dialog->windowTitle().toStdString();
+            EXPECT_FALSE(dialog->btnOK->isEnabled());
+            QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+        });
+        DisplayMailboxProperties(main.MailFrame(), *controller, priv, &frame);
+        EXPECT_TRUE(propertiesSeen);
+
+        // Back to the first folder, which waits again; the store's answers
+        // to the asks given up on open nothing, the last one opens it.
+        controller->OpenMailboxByName(QStringLiteral("Secret"));
+        EXPECT_TRUE(controller->WaitingForStore());
+        EXPECT_TRUE(questions.isEmpty());
+        ReleasePrompt();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return controller->ShownMailbox() == secret; }, 60000))
+            << PromptLog().toStdString();
+        EXPECT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(questions, QStringList{QStringLiteral("Password for Secret")});
+        EXPECT_FALSE(controller->MessageList()->Unavailable);
+        EXPECT_EQ(controller->ShownMailbox(), secret);
+
+        // The other folder's properties, asked again, come with its password
+        // once the (now open) store gives it.
+        propertiesSeen = false;
+        FormsTest::WhenModalIs<TFrmMailProp>([&](TFrmMailProp* dialog) {
+            propertiesSeen = true;
+            EXPECT_TRUE(FormsTest::WaitFor([&] { return dialog->btnOK->isEnabled(); }, 60000))
+                << dialog->windowTitle().toStdString();
+            EXPECT_EQ(dialog->EditPass1->text(), QStringLiteral("Private pw"));
+            QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+        });
+        DisplayMailboxProperties(main.MailFrame(), *controller, priv, &frame);
+        EXPECT_TRUE(propertiesSeen);
+        EXPECT_EQ(questions.size(), 2);
+        state->Done = true;
+        FormUi->ModalPrompts = false;
+        EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
+        EXPECT_FALSE(watch.Waited);
+    });
+}
+
+TEST_F(KeyringHeldChild, AServerFoldersTransferWaitsOnItsOwnForTheUnlock)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
+    Keyring::SetWait(30000);
+    TPeerMaildir server;
+    // A folder bound to the peer's IMAP mailbox keeps its server password in
+    // the store.
+    QString settingsFile;
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        TtwMailbox* remote = main.MailStore()->CreateMailbox(QStringLiteral("Remote"));
+        ASSERT_NE(remote, nullptr);
+        remote->StoreType = stIMAP;
+        remote->Server = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("imap"));
+        remote->Username = QString::fromLatin1(kPeerUser);
+        remote->ServerMailbox = QStringLiteral("INBOX");
+        remote->SetServerPassword(QString::fromLatin1(kPeerPassword));
+        ASSERT_TRUE(remote->SaveSettings()) << qPrintable(remote->LastError);
+        settingsFile = remote->GetPath(true) + QStringLiteral(".dat");
+        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
+    });
+    ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
+    EXPECT_EQ(TIniFile32(settingsFile).ReadString("Store", "Password", "<none>"), "");
+    LockStore();
+
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        TMainThreadReadWatch watch;
+        TtwMailbox* remote = main.MailStore()->FindMailbox(QStringLiteral("Remote"));
+        ASSERT_NE(remote, nullptr);
+        ASSERT_EQ(remote->StoreType, stIMAP);
+        QByteArray text("From: ann@example.org\r\nTo: sorla@example.org\r\nSubject: uploaded behind the unlock\r\n"
+                        "Message-ID: <upload@example.org>\r\n\r\nbody\r\n");
+        QBuffer buffer(&text);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        TmsMessage message;
+        message.LoadFromStream(buffer);
+
+        // The transfer asks the store from its thread; the store holds its
+        // unlock prompt, and nothing waits on the main thread meanwhile.
+        remote->UploadMessage(&message, QStringLiteral("INBOX"));
+        ASSERT_NE(remote->Thread, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
+            << PromptLog().toStdString() << main.ProgressLog.join(u'\n').toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(server.Files().isEmpty());
+
+        ReleasePrompt();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return server.Files().size() == 1 && !remote->Thread; }, 60000))
+            << main.ProgressLog.join(u'\n').toStdString();
+        EXPECT_EQ(remote->GetServerPassword(), QString::fromLatin1(kPeerPassword));
+        EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
+        EXPECT_FALSE(watch.Waited);
     });
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 class TIniFile32;
+class TSecretAnswer;
 class TmsHeaders;
 class TmsMessage;
 class TtwAccount;
@@ -108,6 +109,17 @@ public:
     void SetProtectionPassword(const QString& value);
     const QString& GetServerPassword() const;
     void SetServerPassword(const QString& value);
+    // The same without a wait, for the main thread: a window asks the store
+    // and goes on when it answers. AskPassword is null when the password is
+    // known already (KnownPassword gives it); else answered hears the store on
+    // the main thread, and TakePassword then fills the password as the Get
+    // functions do. The caller makes sure the mailbox still lives then.
+    enum class TFolderSecret { Protection, Server };
+    bool PasswordKnown(TFolderSecret which) const;
+    const QString& KnownPassword(TFolderSecret which) const;
+    std::shared_ptr<TSecretAnswer> AskPassword(TFolderSecret which,
+                                               std::function<void(const TSecretAnswer&)> answered) const;
+    void TakePassword(TFolderSecret which, const TSecretAnswer& answer) const;
     TtwMailbox* GetSettingsOwner();
     bool GetNotify();
     bool GetPreviewCustom();
@@ -465,6 +477,10 @@ private:
     };
     mutable TFolderPassword FProtectionPassword, FServerPassword;
     const QString& ReadPassword(TFolderPassword& password, const QString& section, const QString& key) const;
+    TFolderPassword& PasswordOf(TFolderSecret which) const;
+    // The secret store's key of one of them, named after the settings file as
+    // it is now: a rename moved the secret.
+    QString StoredPasswordName(TFolderSecret which) const;
     void SetPassword(TFolderPassword& password, const QString& value);
     void SavePassword(TIniFile32& ini, TFolderPassword& password, const QString& section, const QString& key,
                       uint16_t scrambleKey);

@@ -172,21 +172,61 @@ bool TtwMailbox::SaveSettings()
 
 // --- passwords ---
 
+QString TtwMailbox::StoredPasswordName(TFolderSecret which) const
+{
+    const TIniFile32 ini(FilePath(".dat"));
+    return which == TFolderSecret::Protection
+               ? StoredPasswordKey(ini, kState, kProtectionKey, MailStoreHost().SecretStoreId())
+               : StoredPasswordKey(ini, kStore, kServerPasswordKey, MailStoreHost().SecretStoreId());
+}
+
+TtwMailbox::TFolderPassword& TtwMailbox::PasswordOf(TFolderSecret which) const
+{
+    return which == TFolderSecret::Protection ? FProtectionPassword : FServerPassword;
+}
+
 const QString& TtwMailbox::ReadPassword(TFolderPassword& password, const QString& section, const QString& key) const
 {
     if (!password.Unread)
         return password.Value;
-    // Named after the settings file as it is now: a rename moved the secret.
     const TIniFile32 ini(FilePath(".dat"));
     QString secret;
-    const TKeyringResult found = Keyring::ReadSecret(QString::fromLatin1(kSecretService),
-                                                     StoredPasswordKey(ini, section, key, MailStoreHost().SecretStoreId()),
-                                                     secret);
+    const TKeyringResult found =
+        ReadStoredSecret(StoredPasswordKey(ini, section, key, MailStoreHost().SecretStoreId()), secret);
     if (found != TKeyringResult::Unavailable) {
         password.Unread = false;
         password.Value = secret;
     }
     return password.Value;
+}
+
+bool TtwMailbox::PasswordKnown(TFolderSecret which) const
+{
+    return !PasswordOf(which).Unread;
+}
+
+const QString& TtwMailbox::KnownPassword(TFolderSecret which) const
+{
+    return PasswordOf(which).Value;
+}
+
+std::shared_ptr<TSecretAnswer> TtwMailbox::AskPassword(TFolderSecret which,
+                                                       std::function<void(const TSecretAnswer&)> answered) const
+{
+    if (!PasswordOf(which).Unread)
+        return nullptr;
+    return AskStoredSecret(StoredPasswordName(which), std::move(answered));
+}
+
+void TtwMailbox::TakePassword(TFolderSecret which, const TSecretAnswer& answer) const
+{
+    // A password set meanwhile stays; a store that gave no answer is asked
+    // again at the next need.
+    TFolderPassword& password = PasswordOf(which);
+    if (!password.Unread || !answer.Available())
+        return;
+    password.Unread = false;
+    password.Value = answer.Secret();
 }
 
 void TtwMailbox::SetPassword(TFolderPassword& password, const QString& value)

@@ -1,6 +1,7 @@
 #include "mail/transport/CNetThread.h"
 
 #include "foundation/CHostPort.h"
+#include "foundation/CSecretStore.h"
 #include "foundation/FTavoCommon.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
@@ -39,7 +40,7 @@ QString MessageIdOfHeader(const QByteArray& header)
 
 TtwNetThread::TtwNetThread(TtwMailbox& mailbox)
     : Mailbox(mailbox), Account(mailbox.Account), Server(mailbox.Server), UserName(mailbox.Username),
-      StoredPassword(mailbox.GetServerPassword()), ServerFolder(mailbox.ServerMailbox),
+      ServerFolder(mailbox.ServerMailbox),
       Caption(QStringLiteral("Checking folder %1").arg(mailbox.GetDisplayName()))
 {
     // A fetched body goes into its entry unless the mailbox says otherwise.
@@ -82,8 +83,37 @@ void TtwNetThread::CancelAndWait()
     Finish();
 }
 
+bool TtwNetThread::AwaitStoredPassword()
+{
+    constexpr auto kServer = TtwMailbox::TFolderSecret::Server;
+    // Not on the worker's own thread (a test's direct call): a wait here would
+    // hold the thread that gives the answer.
+    if (QThread::currentThread() != this) {
+        StoredPassword = Mailbox.GetServerPassword();
+        return true;
+    }
+    std::shared_ptr<TSecretAnswer> answer;
+    if (!Synchronize([&] {
+            answer = Mailbox.AskPassword(kServer, {});
+            StoredPassword = Mailbox.KnownPassword(kServer);
+        }))
+        return false;
+    if (!answer)
+        return true;
+    if (!answer->Wait(CancelToken().get()))
+        return false;
+    return Synchronize([&] {
+        Mailbox.TakePassword(kServer, *answer);
+        StoredPassword = Mailbox.KnownPassword(kServer);
+    });
+}
+
 QString TtwNetThread::LoginPassword()
 {
+    if (!AwaitStoredPassword()) {
+        Canceled = true;
+        return {};
+    }
     if (!StoredPassword.isEmpty())
         return StoredPassword;
     QString password;
@@ -118,6 +148,8 @@ TCheckConnection TtwNetThread::ApplyServerSettings(bool askPassword)
     if (askPassword) {
         c.Password = LoginPassword();
     } else {
+        if (!AwaitStoredPassword())
+            Canceled = true;
         c.Password = StoredPassword;
         if (c.Password.isEmpty())
             Synchronize([&] { c.Password = Mailbox.PromptedPassword; });

@@ -63,6 +63,10 @@ protected:
     // the answer of a prompt on the main thread (empty and Canceled when the
     // user refused).
     QString LoginPassword();
+    // The folder's stored server password into StoredPassword: the secret
+    // store is asked on the main thread and its answer waited for here, so no
+    // window waits on an unlock prompt. False when cancelled first.
+    bool AwaitStoredPassword();
     // A failed login forgets the typed password, so the next transfer asks.
     void ForgetTypedPassword();
     // Hands one entry's result to the mailbox on the main thread; answers
@@ -76,7 +80,8 @@ protected:
 
     TtwMailbox& Mailbox;
     TtwAccount* Account;
-    // The mailbox's binding, read on the main thread at creation.
+    // The mailbox's binding, read on the main thread at creation; the stored
+    // password when the worker first needs it.
     QString Server, UserName, StoredPassword, ServerFolder, Caption, AccountName;
     QList<TWorkItem> Items;
     std::atomic<bool> Canceled {false};

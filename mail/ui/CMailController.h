@@ -83,7 +83,12 @@ public:
     // --- Opening folders (CMailControllerOpen.cpp) ---
     // False without a mailbox or on a wrong password; true also when the
     // folder's index could not be read (the list shows it unavailable).
+    // A protected folder whose password the secret store still has to give
+    // opens once it gives it, unless another folder opened meanwhile; false
+    // until then.
     bool OpenMailbox(TtwMailbox* mailbox, bool askPassword);
+    // A folder opening waits for the secret store.
+    bool WaitingForStore() const { return FPasswordWait != nullptr; }
     // The folder the list shows; none.
     TtwMailbox* ShownMailbox() const;
     // "Show Pre&view Pane": flipped, and stored for the shown folder when it
@@ -473,6 +478,12 @@ private:
     bool Navigate(int mode, bool forward, bool stay);
     void ZoomForFastReading();
     void SoonRefreshOnlineFolder(TtwMailbox* mailbox);
+    bool OpenMailboxNow(TtwMailbox* mailbox, bool askPassword, bool storeAsked);
+    // Asks the store for the passwords a protected folder's opening compares
+    // (its own and its protected sub-folders'), without waiting; false when
+    // all are known already.
+    bool AskFolderPasswords(TtwMailbox* mailbox);
+    void ForgetPasswordWait();
     TtwAccount* AddNewsAccount(const TNewsAddress& address);
     void ImportDroppedCalendars(const QStringList& files);
     void StoreDroppedMessages(const QStringList& files);
@@ -512,6 +523,12 @@ private:
     std::unique_ptr<TStoreSubscription> FSubscription;
     // The immediate sends still running.
     QList<QPointer<TSendMail>> FSends;
+    // The protected folder waiting for the store's answer, and the turn of
+    // its opening: a later opening makes the answer go unused.
+    TtwMailbox* FPasswordWait = nullptr;
+    quint64 FOpenTurn = 0;
+    // Its answers may come after the controller went.
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
     // Mail's own menu commands; declared last, so they go first.
     TCommandRoutes FRoutes;
 };

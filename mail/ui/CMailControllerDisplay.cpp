@@ -61,6 +61,7 @@ void TMailController::ReleaseListForClose()
     FNextItem = nullptr;
     FLoading = nullptr;
     ForgetDisplayAsks();
+    ForgetPasswordWait();
     if (!FList)
         return;
     // The settings saved after this step keep the widths and order the user left.

@@ -1,7 +1,9 @@
 #include "mail/ui/CMailController.h"
 
 #include "mail/model/CAccounts.h"
+#include "foundation/CSecretStore.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMailWindows.h"
 #include "shell/CMainSettings.h"
@@ -13,6 +15,8 @@
 namespace {
 
 constexpr int kOpenedFolderRefreshTicks = 3;
+// The status bar's panel of the list's counts.
+constexpr int kCountsKind = 5;
 
 } // namespace
 
@@ -37,8 +41,69 @@ void TMailController::ReopenFolders(bool mailFolderChanged, bool addToTopChanged
 
 bool TMailController::OpenMailbox(TtwMailbox* mailbox, bool askPassword)
 {
+    return OpenMailboxNow(mailbox, askPassword, false);
+}
+
+namespace {
+
+void CollectUnknownPasswords(TtwMailbox* mailbox, QList<TtwMailbox*>& unknown)
+{
+    if (mailbox->Protected && !mailbox->PasswordKnown(TtwMailbox::TFolderSecret::Protection))
+        unknown.append(mailbox);
+    if (mailbox->Children)
+        for (TtwMailbox* child : std::as_const(mailbox->Children->Mailboxes))
+            CollectUnknownPasswords(child, unknown);
+}
+
+} // namespace
+
+bool TMailController::AskFolderPasswords(TtwMailbox* mailbox)
+{
+    QList<TtwMailbox*> unknown;
+    CollectUnknownPasswords(mailbox, unknown);
+    if (unknown.isEmpty())
+        return false;
+    // The store may hold its answer behind an unlock prompt for as long as
+    // the user takes: the windows stay usable meanwhile, and the folder opens
+    // with the question for its password once every answer came. The answer
+    // runs the question from the event loop, not inside the store's reply.
+    FPasswordWait = mailbox;
+    const quint64 turn = FOpenTurn;
+    const std::weak_ptr<int> alive = FAlive;
+    auto left = std::make_shared<int>(int(unknown.size()));
+    for (TtwMailbox* box : std::as_const(unknown)) {
+        const auto answered = [this, alive, turn, box, left](const TSecretAnswer& answer) {
+            if (!alive.lock() || turn != FOpenTurn || !FPasswordWait)
+                return;
+            box->TakePassword(TtwMailbox::TFolderSecret::Protection, answer);
+            if (--*left > 0)
+                return;
+            QTimer::singleShot(0, [this, alive, turn] {
+                if (!alive.lock() || turn != FOpenTurn || !FPasswordWait)
+                    return;
+                TtwMailbox* waited = FPasswordWait;
+                FPasswordWait = nullptr;
+                OpenMailboxNow(waited, true, true);
+            });
+        };
+        if (!box->AskPassword(TtwMailbox::TFolderSecret::Protection, answered) && --*left == 0)
+            return false;
+    }
+    return true;
+}
+
+void TMailController::ForgetPasswordWait()
+{
+    ++FOpenTurn;
+    FPasswordWait = nullptr;
+}
+
+bool TMailController::OpenMailboxNow(TtwMailbox* mailbox, bool askPassword, bool storeAsked)
+{
     if (!mailbox || !FList)
         return false;
+    // An answer of the store for a folder asked before goes unused.
+    ForgetPasswordWait();
     TFrmIndex& list = *FList;
     Trace(QStringLiteral("    Loading mailbox: ") + mailbox->GetPath());
     Trace(QStringLiteral("     Set dir"));
@@ -62,7 +127,15 @@ bool TMailController::OpenMailbox(TtwMailbox* mailbox, bool askPassword)
         FWindows->SetIndexOrientation(false, mailbox);
     if (askPassword && mailbox->Protected) {
         Trace(QStringLiteral("      Protected mailbox"));
-        if (!FMain.AskForPassword(mailbox->GetProtectionPassword(),
+        if (!storeAsked && AskFolderPasswords(mailbox)) {
+            Trace(QStringLiteral("     Waiting for the keyring"));
+            list.MailboxUnavailable();
+            UpdateStatusMessage(kCountsKind, QStringLiteral("Waiting for the keyring..."));
+            return false;
+        }
+        // A password the store did not give (none runs, or the unlock was
+        // refused) reads empty and opens nothing.
+        if (!FMain.AskForPassword(mailbox->KnownPassword(TtwMailbox::TFolderSecret::Protection),
                                   QStringLiteral("Password for ") + mailbox->GetFolderCaption())) {
             Trace(QStringLiteral("     Mailbox locked"));
             FUi.ShowMessage(QStringLiteral("Wrong password entered!"), TMessageKind::Warning);

@@ -91,6 +91,11 @@ void TMailController::ItemChanged(TtwMailbox*, TIndexItem* entry)
 // The list would otherwise keep pointing at a folder that is gone.
 void TMailController::OnMailboxDeleted(TtwMailbox* mailbox)
 {
+    // A folder waiting for its password, or a sub-folder whose password it
+    // waits for, that goes opens nothing.
+    if (FPasswordWait && mailbox && (FPasswordWait == mailbox || FPasswordWait->IsInside(mailbox)
+                                     || mailbox->IsInside(FPasswordWait)))
+        ForgetPasswordWait();
     if (!FList || !mailbox || FList->CurrentMailbox != mailbox)
         return;
     ReleaseShownFolder();

@@ -24,7 +24,7 @@ TMailPropValues TMailProperties::Load(TtwMailbox& mailbox, const QString& defaul
         const bool right = askPassword && askPassword(QStringLiteral("Password for ") + mailbox.GetFolderCaption());
         if (right) {
             v.Protect = true;
-            v.Password = v.Verify = mailbox.GetProtectionPassword();
+            v.Password = v.Verify = mailbox.KnownPassword(TtwMailbox::TFolderSecret::Protection);
         } else {
             v.Locked = true;
             v.Password = v.Verify = QLatin1String(kLockedPassword);

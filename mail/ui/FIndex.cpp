@@ -156,8 +156,12 @@ bool TFrmIndex::ShouldIndex(const TIndexItem* item) const
         return false;
     if (box != CurrentMailbox && !box->IsInside(CurrentMailbox))
         return false;
+    // Opening a protected folder asked the store for its sub-folders'
+    // passwords; one it did not give shows nothing.
+    using enum TtwMailbox::TFolderSecret;
     if (box->Protected
-        && !(CurrentMailbox->Protected && CurrentMailbox->GetProtectionPassword() == box->GetProtectionPassword()))
+        && !(CurrentMailbox->Protected && CurrentMailbox->PasswordKnown(Protection) && box->PasswordKnown(Protection)
+             && CurrentMailbox->KnownPassword(Protection) == box->KnownPassword(Protection)))
         return false;
     return FolderFilterTerms.isEmpty() || FindFocusText(const_cast<TIndexItem*>(item), &FolderFilterTerms) != 0;
 }

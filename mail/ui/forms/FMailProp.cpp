@@ -1,5 +1,6 @@
 #include "mail/ui/forms/FMailProp.h"
 
+#include "foundation/CSecretStore.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
@@ -14,9 +15,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -161,24 +164,58 @@ void TFrmMailProp::LoadIni()
 {
     if (!Mailbox)
         return;
+    if (AskStoreFirst())
+        return;
     if (TFrmIndex* list = FController.MessageList(); list && list->CurrentMailbox)
         list->SaveColumns();
     TtwMailbox* mailbox = Mailbox;
     IMailFrame& main = FMain;
     const TMailPropValues values =
         TMailProperties::Load(*mailbox, FMain.Settings().Program.ColOrder_v3, [&main, mailbox](const QString& caption) {
-            return main.AskForPassword(mailbox->GetProtectionPassword(), caption);
+            return main.AskForPassword(mailbox->KnownPassword(TtwMailbox::TFolderSecret::Protection), caption);
         });
     Show(values);
     cbCustomClick();
     cbPassClick();
     FLocked = values.Locked;
-    if (FLocked) {
-        cbCustom->setEnabled(false);
-        cbPass->setEnabled(false);
-        btnOK->setEnabled(false);
-        setWindowTitle(QStringLiteral("Locked, wrong password for "));
-    }
+    pc->setEnabled(true);
+    cbCustom->setEnabled(!FLocked);
+    cbPass->setEnabled(!FLocked);
+    btnOK->setEnabled(!FLocked);
+    SetTitle(FLocked ? QStringLiteral("Locked, wrong password for ") : QStringLiteral("Properties for "));
+}
+
+// A protected folder's password the secret store still has to give: the
+// dialog waits for it without holding any window (Cancel closes it), then
+// asks the user for the folder's password as it always does.
+bool TFrmMailProp::AskStoreFirst()
+{
+    if (!Mailbox->Protected)
+        return false;
+    const QPointer<TFrmMailProp> self(this);
+    TtwMailbox* mailbox = Mailbox;
+    const auto answer = Mailbox->AskPassword(TtwMailbox::TFolderSecret::Protection,
+                                             [self, mailbox](const TSecretAnswer& answer) {
+        if (!self || self->Mailbox != mailbox)
+            return;
+        mailbox->TakePassword(TtwMailbox::TFolderSecret::Protection, answer);
+        // The question runs from the event loop, not inside the store's reply.
+        QTimer::singleShot(0, self, [self, mailbox] {
+            if (self->Mailbox == mailbox)
+                self->LoadIni();
+        });
+    });
+    if (!answer)
+        return false;
+    pc->setEnabled(false);
+    btnOK->setEnabled(false);
+    SetTitle(QStringLiteral("Waiting for the keyring: "));
+    return true;
+}
+
+void TFrmMailProp::SetTitle(const QString& start)
+{
+    setWindowTitle(FActivated ? start + Mailbox->GetFolderCaption() : start);
 }
 
 void TFrmMailProp::Show(const TMailPropValues& v)

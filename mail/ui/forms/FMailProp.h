@@ -65,6 +65,9 @@ private:
     TMailPropValues Values() const;
     void Show(const TMailPropValues& values);
     void ApplyToShownList();
+    bool AskStoreFirst();
+    // The caption's start; the folder's name follows once the dialog shows.
+    void SetTitle(const QString& start);
 
     IMailFrame& FMain;
     TMailController& FController;
