@@ -588,6 +588,8 @@ void TtwNetNNTPThread::run()
 void TtwNetNNTPThread::Fetch()
 {
     const TCheckConnection c = ApplyServerSettings(false);
+    if (Canceled)
+        throw EmsCanceledError();
     Client = std::make_unique<TmsNNTPClient>();
     Client->SetHost(c.Host);
     if (c.Port)

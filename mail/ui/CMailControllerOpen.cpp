@@ -1,7 +1,7 @@
 #include "mail/ui/CMailController.h"
 
-#include "mail/model/CAccounts.h"
 #include "foundation/CSecretStore.h"
+#include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
 #include "mail/ui/FIndex.h"
