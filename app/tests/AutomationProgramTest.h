@@ -64,8 +64,9 @@ protected:
                                    }
                                    Print.reset();
                                    Commands.reset();
-                                   Automation.reset();
+                                   // As the program: the mail windows let go of the junk service the automation owns first.
                                    MailUi.reset();
+                                   Automation.reset();
                                    Compose.reset();
                                    Contacts.reset();
                                    if (Windows)
