@@ -157,7 +157,11 @@ TtwMailbox* TtwMailbox::AddServerFolder(TtwMailbox* root, TtwMailbox* parent, co
     mailbox->StorageFormat = root->StorageFormat;
     mailbox->Server = root->Server;
     mailbox->Username = root->Username;
-    mailbox->SetServerPassword(root->GetServerPassword());
+    // Only a password already read: the listing places folders on the main
+    // thread, where a read would wait on a locked store's unlock. Unknown, the
+    // folder's own login asks for it.
+    if (root->PasswordKnown(TFolderSecret::Server))
+        mailbox->SetServerPassword(root->KnownPassword(TFolderSecret::Server));
     mailbox->ServerMailbox = serverName;
     mailbox->Movable = false;
     mailbox->AcceptsSubfolders = false;

@@ -98,6 +98,8 @@ TEST_F(MailboxSecretsChild, Run)
     ASSERT_TRUE(back.SaveSettings());
     EXPECT_EQ(Keyring::PendingJobs(), 0) << "neither the load nor an unchanged save asks the store";
     EXPECT_EQ(PromptLog(), stored);
+    ASSERT_TRUE(TtwMailbox::AddServerFolder(&back, &back, QStringLiteral("INBOX.Sub"), QStringLiteral("Sub")));
+    EXPECT_EQ(PromptLog(), stored) << "a listed server folder read its root's password from the store";
 
     EXPECT_EQ(back.GetProtectionPassword(), "") << "the unlock is answered after the wait";
     ASSERT_TRUE(AllAnswered());
