@@ -206,9 +206,11 @@ private:
 };
 
 // Runs this binary's child test of that name in a session whose store answers
-// its prompts as told.
+// its prompts as told; inside a child, nothing.
 void RunChild(const QStringList& answers, const char* test)
 {
+    if (InChild())
+        GTEST_SKIP() << "the child runs the program";
     QTemporaryDir home;
     const QString log = home.filePath("prompts.log");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -236,16 +238,12 @@ class KeyringHeldChild : public WholeProgramTest {};
 
 TEST(KeyringHeldRoad, NoWindowWaitsOnAStoreThatHoldsItsPrompt)
 {
-    if (InChild())
-        GTEST_SKIP() << "the child runs the program";
     // The first prompt is answered long after every step has ended.
     RunChild({"accept@600"}, "TheFrameTheAccountsDialogAndASendComeWhileTheStoreWaits");
 }
 
 TEST(KeyringHeldRoad, ReadsWaitOffTheWindowsAndGoOnWhenTheStoreAnswers)
 {
-    if (InChild())
-        GTEST_SKIP() << "the child runs the program";
     // The new keyring is made at once; the unlock of the second start waits
     // until the road lets it go.
     RunChild({"accept@0", "accept@release"}, "ACheckASendAndTheOptionsWaitOnTheirOwnForTheUnlock");
@@ -253,58 +251,42 @@ TEST(KeyringHeldRoad, ReadsWaitOffTheWindowsAndGoOnWhenTheStoreAnswers)
 
 TEST(KeyringHeldRoad, ViewOnServerAndTheProgramsOwnServerWaitOffTheWindows)
 {
-    if (InChild())
-        GTEST_SKIP() << "the child runs the program";
     RunChild({"accept@0", "accept@release"}, "TheServerViewAndASendThroughTheProgramsServerWaitForTheUnlock");
 }
 
 TEST(KeyringHeldRoad, TheOnlineFolderLogsInOnceTheStoreAnswers)
 {
-    if (InChild())
-        GTEST_SKIP() << "the child runs the program";
     RunChild({"accept@0", "accept@release"}, "TheOnlineFolderWaitsOnItsOwnForTheUnlock");
 }
 
 TEST(KeyringHeldRoad, ANewsPostWaitsOffTheWindowsForTheUnlock)
 {
-    if (InChild())
-        GTEST_SKIP() << "the child runs the program";
     RunChild({"accept@0", "accept@release"}, "ANewsPostWaitsOnItsOwnForTheUnlock");
 }
 
 TEST(KeyringHeldRoad, EncipheredCopiesWaitOffTheWindowsForTheAccountsPassword)
 {
-    if (InChild())
-        GTEST_SKIP() << "the child runs the program";
     RunChild({"accept@0", "accept@release"}, "ACheckAndASendStoreEncipheredOnceTheStoreAnswers");
 }
 
 TEST(KeyringHeldRoad, ARemotePictureWaitsOffTheWindowsForTheProxyPassword)
 {
-    if (InChild())
-        GTEST_SKIP() << "the child runs the program";
     RunChild({"accept@0", "accept@release"}, "APictureGoesThroughTheProxyOnceTheStoreAnswers");
 }
 
 TEST(KeyringHeldRoad, APasswordTheStoreRefusesIsUsedFromTheSettingsFile)
 {
-    if (InChild())
-        GTEST_SKIP() << "the child runs the program";
     // The new keyring's prompt is cancelled once the frame is up.
     RunChild({"dismiss@release"}, "TheWizardsPasswordRefusedByTheStoreChecksAndOutlivesAccountsOk");
 }
 
 TEST(KeyringHeldRoad, AProtectedFolderOpensOnceTheStoreAnswers)
 {
-    if (InChild())
-        GTEST_SKIP() << "the child runs the program";
     RunChild({"accept@0", "accept@release"}, "AProtectedFolderWaitsOnItsOwnForTheUnlock");
 }
 
 TEST(KeyringHeldRoad, AServerFolderUploadsOnceTheStoreAnswers)
 {
-    if (InChild())
-        GTEST_SKIP() << "the child runs the program";
     RunChild({"accept@0", "accept@release"}, "AServerFoldersTransferWaitsOnItsOwnForTheUnlock");
 }
 
