@@ -261,12 +261,6 @@ TMainSettings::TSecretPlace TMainSettings::PlaceOf(TSecret which)
     return {kProgram + QStringLiteral("/ProxyPassword"), &Program.ProxyPassword};
 }
 
-void TMainSettings::ReadSecret(TSecret which)
-{
-    const TSecretPlace place = PlaceOf(which);
-    FStoredPasswords[place.Name].Read(*place.Value);
-}
-
 bool TMainSettings::ReadSecretLater(TSecret which, std::function<void()> answered)
 {
     const TSecretPlace place = PlaceOf(which);
@@ -277,12 +271,6 @@ bool TMainSettings::ReadSecretLater(TSecret which, std::function<void()> answere
         if (answered)
             answered();
     }) != nullptr;
-}
-
-void TMainSettings::ReadSecrets()
-{
-    for (TSecret which : {TSecret::Smtp, TSecret::DialUp, TSecret::Proxy})
-        ReadSecret(which);
 }
 
 void TMainSettings::VisitKeys(TSettingsKeyIo& io)

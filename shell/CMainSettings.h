@@ -57,16 +57,13 @@ public:
     // The settings file: "sorla.ini" in the data folder.
     static QString FileName();
 
-    // Fills the passwords the keyring holds (SMTP, dial-up, proxy) the first
-    // time they are needed; a keyring that does not answer is asked again
-    // at the next need. One, where only that one is used.
+    // Fills a password the keyring holds (SMTP, dial-up, proxy) the first
+    // time it is needed, without a wait: the store is asked, and answered
+    // hears when its answer is in the settings; a keyring that does not
+    // answer is asked again at the next need. False when nothing was to be
+    // asked (answered is not called then).
     enum class TSecret { Smtp, DialUp, Proxy };
-    void ReadSecret(TSecret which);
-    // ReadSecret without a wait: the store is asked, and answered hears when
-    // its answer is in the settings. False when nothing was to be asked
-    // (answered is not called then).
     bool ReadSecretLater(TSecret which, std::function<void()> answered);
-    void ReadSecrets();
 
     // Reads the file and the key store. Sets the settings-loaded flag last;
     // an existing file that cannot be read leaves it clear (see LoadError).
@@ -122,7 +119,7 @@ private:
     void VisitSkin(TSettingsKeyIo& io);
 
     // A password kept in the keyring, or scrambled in the file without one;
-    // the keyring is asked by ReadSecrets, not at load.
+    // the keyring is asked by ReadSecretLater, not at load.
     void SecretKey(TSettingsKeyIo& io, const QString& section, const QString& key, QString& value,
                    quint16 scrambleKey);
     void Debug(const QString& line) const;
