@@ -7,25 +7,13 @@
 // What that thread reads and writes is left unwatched from its first step,
 // when Qt names it (by its class, QDBusConnectionManager); every other
 // thread's accesses, ours all, stay watched.
+#include "foundation/CRaceCheck.h"
+
 #include <dlfcn.h>
 #include <sys/prctl.h>
 
 #include <cstdarg>
 #include <cstring>
-
-extern "C" void __tsan_ignore_thread_begin();
-extern "C" void __tsan_ignore_thread_end();
-
-namespace {
-
-// Watched again as the thread's own variables go, after Qt's last step on
-// it: the checker refuses a thread that ends unwatched.
-struct TUnwatched {
-    TUnwatched() { __tsan_ignore_thread_begin(); }
-    ~TUnwatched() { __tsan_ignore_thread_end(); }
-};
-
-} // namespace
 
 extern "C" int prctl(int option, ...) noexcept
 {
@@ -39,7 +27,9 @@ extern "C" int prctl(int option, ...) noexcept
     static const auto next = reinterpret_cast<TPrctl>(dlsym(RTLD_NEXT, "prctl"));
     if (option == PR_SET_NAME && arguments[0] != 0
         && std::strcmp(reinterpret_cast<const char*>(arguments[0]), "QDBusConnectionManager") == 0) {
-        thread_local TUnwatched unwatched;
+        // Watched again as the thread's own variables go, after Qt's last
+        // step on it: the checker refuses a thread that ends unwatched.
+        thread_local const TUnwatched unwatched;
     }
     return next(option, arguments[0], arguments[1], arguments[2], arguments[3]);
 }

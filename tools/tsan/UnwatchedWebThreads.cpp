@@ -5,22 +5,14 @@
 // go through QtCore's own queue. A thread that library starts runs its code
 // only and is left unwatched from its first step; the threads it starts are
 // started by it too. Every other thread's accesses, ours all, stay watched.
+#include "foundation/CRaceCheck.h"
+
 #include <dlfcn.h>
 #include <pthread.h>
 
 #include <cstring>
 
-extern "C" void __tsan_ignore_thread_begin();
-extern "C" void __tsan_ignore_thread_end();
-
 namespace {
-
-// Watched again as the thread's own variables go: the checker refuses a
-// thread that ends unwatched.
-struct TUnwatched {
-    TUnwatched() { __tsan_ignore_thread_begin(); }
-    ~TUnwatched() { __tsan_ignore_thread_end(); }
-};
 
 struct TStart {
     void* (*Fn)(void*);
@@ -31,7 +23,9 @@ void* StartUnwatched(void* start)
 {
     const TStart given = *static_cast<TStart*>(start);
     delete static_cast<TStart*>(start);
-    thread_local TUnwatched unwatched;
+    // Watched again as the thread's own variables go: the checker refuses a
+    // thread that ends unwatched.
+    thread_local const TUnwatched unwatched;
     return given.Fn(given.Argument);
 }
 
