@@ -36,11 +36,13 @@
 #include <QBuffer>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -620,5 +622,55 @@ TEST_F(MessageWindowRoad, AFirstWindowOpensOverTheFrameAndItsButtonsNeverClip)
             }
         }
         FormsTest::Screenshot(window, QStringLiteral("message-window-narrow"));
+    });
+}
+
+// An entry changed in one place is drawn anew wherever it shows: tagged from
+// the list's menu and marked by the store's verb (as a filter marks it), its
+// row, the preview's header bar and a separate window's header bar follow
+// the store's notice alone.
+TEST_F(MessageWindowRoad, AnEntryTaggedOrMarkedElsewhereRecoloursTheRowThePreviewAndAWindowShowingIt)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TFrmMsg* window = OpenSmallMessageInAWindow(main, frame);
+        ASSERT_NE(window, nullptr);
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_TRUE(in && in->Items.size() == 1);
+        TIndexItem* entry = in->Items[0];
+        TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
+        QTreeView* list = pane->View();
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_TRUE(preview && preview != window);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return preview->CommandItem() == entry; }));
+        ASSERT_EQ(window->CommandItem(), entry);
+        const auto bar = [](TFrmMsg* form) {
+            auto* title = form->findChild<QFrame*>(QStringLiteral("PnlTitle"));
+            return title ? title->styleSheet().toStdString() : std::string();
+        };
+        const std::string plain = bar(window);
+        ASSERT_FALSE(plain.empty());
+        ASSERT_EQ(bar(preview), plain);
+
+        QSignalSpy redrawn(list->model(), &QAbstractItemModel::dataChanged);
+        QAction* tag = nullptr;
+        for (QAction* action : pane->findChildren<QAction*>())
+            if (action->text() == u"Tag M&essage")
+                tag = action;
+        ASSERT_NE(tag, nullptr);
+        tag->trigger();
+        ASSERT_TRUE(entry->Tagged);
+        EXPECT_FALSE(redrawn.isEmpty()) << "the row shows the tag";
+        const std::string tagged = bar(window);
+        EXPECT_NE(tagged, plain) << "the window's header bar shows the tag";
+        EXPECT_EQ(bar(preview), tagged) << "the preview's header bar shows the tag";
+
+        redrawn.clear();
+        in->SetEntryMark(entry, 3);
+        EXPECT_FALSE(redrawn.isEmpty()) << "the row shows the mark";
+        const std::string marked = bar(window);
+        EXPECT_NE(marked, tagged) << "the window's header bar shows the mark";
+        EXPECT_EQ(bar(preview), marked) << "the preview's header bar shows the mark";
+        window->close();
     });
 }

@@ -178,7 +178,6 @@ public:
     TIndexItem* AwaitedItem() const override { return FAwaitedItem; }
     void ClearAwaitedItem() override { FAwaitedItem = nullptr; }
     void Rewrite() override;
-    void SetupLabels() override;
     void ClearMessageWindow(bool keepViewer) override;
     void NoteChanged(TIndexItem* item) override;
 

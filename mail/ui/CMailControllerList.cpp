@@ -56,12 +56,6 @@ void TMailController::Rewrite()
         FWindows->RewritePreview();
 }
 
-void TMailController::SetupLabels()
-{
-    if (FWindows)
-        FWindows->SetupPreviewLabels();
-}
-
 bool TMailController::JunkFilterEnabled() const
 {
     return FSettings.Program.JunkFilterEnabled;

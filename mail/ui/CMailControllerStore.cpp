@@ -77,11 +77,16 @@ void TMailController::MailboxItemExpired(TIndexItem* oldEntry, TIndexItem* newEn
         FWindows->SetPreviewItem(newEntry);
 }
 
-// The body of the previewed message came from its server: the preview,
-// which showed its headers alone, shows it whole.
+// The message windows showing the entry follow its marks. The body of the
+// previewed message came from its server: the preview, which showed its
+// headers alone, shows it whole.
 void TMailController::ItemChanged(TtwMailbox*, TIndexItem* entry)
 {
-    if (!entry || entry != FBodyAwaited || !entry->BodyLocal || FMain.Closing())
+    if (!entry || FMain.Closing())
+        return;
+    if (FWindows)
+        FWindows->EntryChanged(entry);
+    if (entry != FBodyAwaited || !entry->BodyLocal)
         return;
     FBodyAwaited = nullptr;
     if (ShowsItem(entry))

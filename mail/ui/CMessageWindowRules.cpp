@@ -156,6 +156,13 @@ void UpdateDecipheredItem(TIndexItem& item, const TmsMessage& message)
         item.Mark = qint8(mark);
 }
 
+bool ShowsEntry(const TIndexItem* shown, const TIndexItem* changed)
+{
+    if (!shown || !changed)
+        return false;
+    return shown == changed || shown->LinkedItem() == changed || changed->LinkedItem() == shown;
+}
+
 int CappedAttachPaneSize(int size)
 {
     return qMin(size, kMaxAttachPaneSize);

@@ -73,6 +73,9 @@ QByteArray DecryptionErrorMessage();
 // A deciphered message's list row: the To column (when From is empty), size,
 // priority folded to 1, 3 or 5, and its mark.
 void UpdateDecipheredItem(TIndexItem& item, const TmsMessage& message);
+// A window showing the entry shown follows a change told of the changed one:
+// the same entry, or a link standing for the other.
+bool ShowsEntry(const TIndexItem* shown, const TIndexItem* changed);
 
 int CappedAttachPaneSize(int size);
 

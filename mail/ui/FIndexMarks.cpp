@@ -60,8 +60,6 @@ void TFrmIndex::MarkSelected(int mark)
         if (!r->Selected || !r->Data)
             return;
         ApplyMark(r->Data, mark);
-        if (FHost->ShowsItem(r->Data))
-            FHost->SetupLabels();
     });
 }
 

@@ -116,9 +116,11 @@ public:
     // The frame's folder button shows the open folder's name.
     virtual void SetFolderCaption(const QString& caption) { (void)caption; }
     // The preview pane's message drawn again (its highlights follow the
-    // focus filter), and its header bar's colours and labels set anew.
+    // focus filter).
     virtual void RewritePreview() {}
-    virtual void SetupPreviewLabels() {}
+    // An entry changed in the store: the preview and the separate message
+    // windows showing it colour their header bars anew.
+    virtual void EntryChanged(const TIndexItem* entry) { (void)entry; }
     // The header mode changed: the headers menus and buttons follow, the
     // message windows show their messages again.
     virtual void HeadersChanged() {}

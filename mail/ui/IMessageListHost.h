@@ -48,7 +48,6 @@ public:
     virtual TIndexItem* AwaitedItem() const = 0;
     virtual void ClearAwaitedItem() = 0;
     virtual void Rewrite() = 0;
-    virtual void SetupLabels() = 0;
     virtual void ClearMessageWindow(bool keepViewer) = 0;
     // The item's note changed: the preview showing it shows it anew.
     virtual void NoteChanged(TIndexItem* item) = 0;
@@ -86,7 +85,6 @@ public:
     void Rewrite() override {}
     bool MoveSelected(TtwMailbox*) override { return false; }
     bool CopySelected(TtwMailbox*) override { return false; }
-    void SetupLabels() override {}
     void ClearMessageWindow(bool) override {}
     void NoteChanged(TIndexItem*) override {}
 };

@@ -181,7 +181,7 @@ TMessageListPane* TMailPanes::AddListPane(TFrmApp& frame, IMailFrame& mail)
 }
 
 // The separate message windows and the preview answer alike: the switches,
-// the instant reply, an entry's change, saving and the address pop-up.
+// the instant reply, saving and the address pop-up.
 void TMailPanes::WireMessageWindows(TMessageListPane& pane)
 {
     const auto switchesChanged = [this](TFrmMsg& changed) {
@@ -195,18 +195,12 @@ void TMailPanes::WireMessageWindows(TMessageListPane& pane)
             SendInstantReply(*mail, {TCommandSender::TKind::MessageWindow, &window}, window.OwnMessage(),
                              window.CommandItem(), text);
     };
-    const auto itemChanged = [this](TIndexItem* item) {
-        TMailController* mail = FHooks.Controller();
-        if (TFrmIndex* list = mail ? mail->MessageList() : nullptr; list && list->ItemList.contains(item))
-            list->UpdateIndexItem(item);
-    };
     const auto addressMenu = [this](const QString& address, const QPoint& global) {
         if (FUi.ShowAddressMenu)
             FUi.ShowAddressMenu(address, global);
     };
     FMessageWindows->OnSwitchesChanged = switchesChanged;
     FMessageWindows->OnInstantReply = instantReply;
-    FMessageWindows->OnItemChanged = itemChanged;
     FMessageWindows->OnAddressMenu = addressMenu;
     FMessageWindows->SaveMessage = FHooks.SaveMessage;
     if (TFrmMsg* preview = FPreview->Form()) {
@@ -215,7 +209,6 @@ void TMailPanes::WireMessageWindows(TMessageListPane& pane)
         pane.OnViewerSpace = [preview](bool shift) { preview->HTMLKeyUp(shift); };
         preview->OnInstantReply = instantReply;
         preview->OnSwitchesChanged = switchesChanged;
-        preview->OnItemChanged = itemChanged;
         preview->OnAddressMenu = addressMenu;
     }
 }

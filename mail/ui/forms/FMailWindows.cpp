@@ -269,10 +269,12 @@ void TMailWindows::RewritePreview()
         preview->Rewrite();
 }
 
-void TMailWindows::SetupPreviewLabels()
+void TMailWindows::EntryChanged(const TIndexItem* entry)
 {
-    if (TFrmMsg* preview = FPreview ? FPreview->Form() : nullptr)
-        preview->SetupLabels();
+    if (TFrmMsg* preview = FPreview ? FPreview->Form() : nullptr; preview && ShowsEntry(preview->CommandItem(), entry))
+        preview->ShowEntryState();
+    if (FMessageWindows)
+        FMessageWindows->EntryChanged(entry);
 }
 
 void TMailWindows::ShowPrintPreview(const QStringList& lines)

@@ -59,7 +59,7 @@ public:
     QString WindowInvitation(const QObject* form, int index) const override;
     void RewritePreview() override;
     void SetFolderCaption(const QString& caption) override;
-    void SetupPreviewLabels() override;
+    void EntryChanged(const TIndexItem* entry) override;
     void ShowPrintPreview(const QStringList& lines) override;
     void HeadersChanged() override;
     bool MessagePaneZoomable() const override;

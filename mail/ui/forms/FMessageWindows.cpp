@@ -38,7 +38,6 @@ TMessageWindows::~TMessageWindows()
             open.Window->OnClosed = nullptr;
             open.Window->OnCommand = nullptr;
             open.Window->OnSwitchesChanged = nullptr;
-            open.Window->OnItemChanged = nullptr;
             open.Window->OnInstantReply = nullptr;
             open.Window->OnCloseOnReply = nullptr;
             open.Window->OnAddressMenu = nullptr;
@@ -127,10 +126,6 @@ void TMessageWindows::HookOwner(TFrmMsg& w)
         if (FMail.Settings().Program.CloseOnReply)
             w.close();
     };
-    window->OnItemChanged = [this](TIndexItem* changed) {
-        if (OnItemChanged)
-            OnItemChanged(changed);
-    };
     window->OnAddressMenu = [this](const QString& address, const QPoint& global) {
         if (OnAddressMenu)
             OnAddressMenu(address, global);
@@ -173,6 +168,13 @@ void TMessageWindows::ForgetItem(const TIndexItem* item, TIndexItem* replacement
     for (const TOpen& open : std::as_const(FOpen))
         if (open.Window)
             open.Window->ForgetItem(item, replacement);
+}
+
+void TMessageWindows::EntryChanged(const TIndexItem* entry)
+{
+    for (const TOpen& open : std::as_const(FOpen))
+        if (open.Window && ShowsEntry(open.Window->CommandItem(), entry))
+            open.Window->ShowEntryState();
 }
 
 void TMessageWindows::KeepPosition(TFrmMsg& window)

@@ -34,6 +34,8 @@ public:
 
     // The store let go of the item: the windows act on its replacement (none: nothing).
     void ForgetItem(const TIndexItem* item, TIndexItem* replacement);
+    // The entry changed in the store: the windows showing it colour their header bars anew.
+    void EntryChanged(const TIndexItem* entry);
     TFrmMsg* WindowOf(const QObject* form) const;
     // The print preview of the lines, modal over the active window.
     void ShowPrintPreview(const QStringList& lines);
@@ -42,8 +44,6 @@ public:
     std::function<void(TFrmMsg& window)> OnSwitchesChanged;
     // A window's instant reply to send.
     std::function<void(TFrmMsg& window, const QString& text)> OnInstantReply;
-    // A window changed a list row (a deciphered message).
-    std::function<void(TIndexItem* item)> OnItemChanged;
     // "&Save Message" of a window: its own message through the save dialog.
     std::function<void(TmsMessage& message)> SaveMessage;
     // A window's address pop-up (its links and header address).

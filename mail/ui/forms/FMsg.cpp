@@ -478,8 +478,6 @@ bool TFrmMsg::DecryptMessage(bool ask)
     WriteMessage(FOwn, FItem, true, false);
     if (FItem) {
         UpdateDecipheredItem(*FItem, FOwn);
-        if (OnItemChanged)
-            OnItemChanged(FItem);
     }
     return true;
 }
@@ -526,13 +524,7 @@ void TFrmMsg::SetupLabels()
     TreeFollowup->hide();
     if (FItem && FItem->Kind != 0)
         return;
-    const TSkin& skin = FSettings.Skin;
-    const TColor colour = HeaderBarColour(FItem ? FItem->Mark : 0, FItem && FItem->Tagged, FSettings.Marks,
-                                          skin.SmallToolbarBack1, skin.TagBack);
-    const QColor top = ToQColor(AddColors(colour, 0x404040));
-    FTitle->setStyleSheet(QStringLiteral("#PnlTitle { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, "
-                                         "stop:1 %2); }")
-                              .arg(top.name(), ToQColor(colour).name()));
+    ShowEntryState();
     if (IsEmptyMessage(FOwn)) {
         ClearShortHeader();
         return;
@@ -547,6 +539,19 @@ void TFrmMsg::SetupLabels()
     for (QLabel* l : {FSubject, FFrom, FAddress, FOn, FDate})
         l->show();
     ResizeShortHeader();
+}
+
+void TFrmMsg::ShowEntryState()
+{
+    if (FItem && FItem->Kind != 0)
+        return;
+    const TSkin& skin = FSettings.Skin;
+    const TColor colour = HeaderBarColour(FItem ? FItem->Mark : 0, FItem && FItem->Tagged, FSettings.Marks,
+                                          skin.SmallToolbarBack1, skin.TagBack);
+    const QColor top = ToQColor(AddColors(colour, 0x404040));
+    FTitle->setStyleSheet(QStringLiteral("#PnlTitle { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, "
+                                         "stop:1 %2); }")
+                              .arg(top.name(), ToQColor(colour).name()));
 }
 
 void TFrmMsg::ClearShortHeader()

@@ -56,11 +56,11 @@ public:
     // ask lets it prompt. False while it stays enciphered.
     bool DecryptMessage(bool ask);
     bool Encrypted() const { return FEncrypted; }
-    // A list row changed with what the window learnt (a deciphered message).
-    std::function<void(TIndexItem* item)> OnItemChanged;
     // Empties the window; without keepContent the page is hidden too.
     void ClearMessageWindow(bool keepContent);
     void SetupLabels();
+    // The header bar's colour from the entry's mark and tag (its entry changed in the store).
+    void ShowEntryState();
     // The skin's colours on the window's panes, the index font on its rows.
     void InitSkin(const TSkin& skin);
     // The follow-up strip: the user's answers to the shown message.

@@ -50,8 +50,6 @@ void TFrmMsg::ShowFollowups()
             holder->AddEntryFlags(FItem, ifReplied);
         else
             FItem->Flags = ifReplied;
-        if (OnItemChanged)
-            OnItemChanged(FItem);
     }
     const int line = TreeFollowup->sizeHintForRow(0);
     TreeFollowup->setFixedHeight(qMin(int(rows.size()), 3) * line + 4);

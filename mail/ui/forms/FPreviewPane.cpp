@@ -107,7 +107,6 @@ TPreviewPane::~TPreviewPane()
     FForm->OnRetry = nullptr;
     FForm->OnCommand = nullptr;
     FForm->OnSwitchesChanged = nullptr;
-    FForm->OnItemChanged = nullptr;
     FForm->OnInstantReply = nullptr;
     FForm->OnStatus = nullptr;
     FForm->HighlightTerms = nullptr;

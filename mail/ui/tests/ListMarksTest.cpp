@@ -96,19 +96,6 @@ TEST_F(ListMarks, ClicksOnTheMarkColumnAndTheNarrowThreadToggle)
     EXPECT_NE(root->Expanded, expanded) << "past 39 pixels nothing";
 }
 
-TEST_F(ListMarks, MarkingTheSelectionTellsTheMessageWindow)
-{
-    Thread();
-    List.SelectOnly(RowOfItem(Other));
-    Host.Shown = Other;
-    List.MarkSelected(9);
-    EXPECT_EQ(Other->Mark, 0);
-    List.MarkSelected(4);
-    EXPECT_EQ(Other->Mark, 4);
-    EXPECT_TRUE(Host.Calls.contains(QStringLiteral("SetupLabels")));
-    EXPECT_FALSE(Box->IndexSaved);
-}
-
 namespace {
 
 class TChangeCounter : public IStoreObserver {
@@ -116,6 +103,26 @@ public:
     void ItemChanged(TtwMailbox*, TIndexItem* item) override { ++Told[item]; }
     QHash<const TIndexItem*, int> Told;
 };
+
+} // namespace
+
+// The message windows showing the entry hear the store's notice, as every other watcher does.
+TEST_F(ListMarks, MarkingTheSelectionTellsTheStoresWatchers)
+{
+    Thread();
+    List.SelectOnly(RowOfItem(Other));
+    TChangeCounter changes;
+    Tree.AddObserver(&changes);
+    List.MarkSelected(9);
+    EXPECT_EQ(Other->Mark, 0);
+    List.MarkSelected(4);
+    Tree.RemoveObserver(&changes);
+    EXPECT_EQ(Other->Mark, 4);
+    EXPECT_EQ(changes.Told.value(Other), 2) << "each mark told once";
+    EXPECT_FALSE(Box->IndexSaved);
+}
+
+namespace {
 
 bool PairwiseDuplicate(const QList<TIndexItem*>& items, qsizetype at)
 {

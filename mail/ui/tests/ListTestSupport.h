@@ -73,7 +73,6 @@ public:
         Calls << QStringLiteral("CopySelected ") + target->GetPath(false);
         return true;
     }
-    void SetupLabels() override { Calls << QStringLiteral("SetupLabels"); }
     void ClearMessageWindow(bool) override { Calls << QStringLiteral("ClearMessageWindow"); }
     void NoteChanged(TIndexItem* item) override { Calls << QStringLiteral("NoteChanged ") + item->Subject; }
 
