@@ -7,6 +7,7 @@
 #include "app/mail/CMailUiBindings.h"
 #include "app/mail/CNetworkBindings.h"
 #include "app/mail/CRemoteWindowBindings.h"
+#include "foundation/CIniFile32.h"
 #include "foundation/CScopedBinding.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
 #include "mail/model/CIndexItem.h"
@@ -17,6 +18,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -138,5 +140,41 @@ TEST_F(RemoteWindow, APasswordGuardedWindowOpensOnlyForTheRightPassword)
         EXPECT_TRUE(FormsTest::WaitFor([&] { return window->isVisible(); }));
         window->close();
         Ui->ModalPrompts = false;
+    });
+}
+
+// The window opens over the frame the first time; moved, sized and with a
+// column widened, it opens there again and with that width, from the
+// "RemoteWindow" section of position.ini.
+TEST_F(RemoteWindow, TheWindowOpensOverTheFrameAndThenWhereItWasLeft)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        app.setGeometry(120, 90, 700, 500);
+        const auto open = [&] {
+            QApplication::setActiveWindow(&app);
+            EXPECT_TRUE(FormsTest::WaitFor([&] { return app.isActiveWindow(); }));
+            QTest::keyClick(&app, Qt::Key_K, Qt::ControlModifier);
+            TFrmRemoteForm* window = Remote->Window();
+            EXPECT_TRUE(window && FormsTest::WaitFor([&] { return window->isVisible(); }));
+            return window;
+        };
+        TFrmRemoteForm* window = open();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(app.frameGeometry().contains(window->geometry().center()))
+            << window->geometry().x() << "," << window->geometry().y();
+        const QRect left(60, 70, 640, 380);
+        window->setGeometry(left);
+        window->IndexTree->header()->resizeSection(1, 233);
+        window->close();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Remote->Window() == nullptr; }));
+        const TIniFile32& positions = *main.PositionFile();
+        EXPECT_EQ(positions.ReadInteger(QStringLiteral("RemoteWindow"), QStringLiteral("Top"), 0), left.top());
+        EXPECT_EQ(positions.ReadInteger(QStringLiteral("RemoteWindow"), QStringLiteral("Col1"), 0), 233);
+
+        window = open();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->geometry(), left);
+        EXPECT_EQ(window->IndexTree->header()->sectionSize(1), 233);
+        window->close();
     });
 }

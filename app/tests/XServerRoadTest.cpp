@@ -11,6 +11,7 @@
 #include "automation/forms/FScripts.h"
 #include "compose/forms/FCompose.h"
 #include "compose/forms/WPBody.h"
+#include "foundation/CIniFile32.h"
 #include "foundation/CSpeller.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/model/CMailbox.h"
@@ -22,6 +23,8 @@
 #include "mail/ui/forms/FMailboxesPane.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMsg.h"
+#include "mail/transport/forms/FRemoteForm.h"
+#include "shell/CCommandRouter.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CSkin.h"
 #include "shell/CViewPages.h"
@@ -450,6 +453,65 @@ TEST_F(XServerRoad, WindowsOpenOverTheFrame)
                 << ", the frame at " << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height();
         }
         Save(Grab(frame), QStringLiteral("x-windows-over-the-frame"));
+    });
+}
+
+// View Mail on Server opens over a frame that stands low on the screen and,
+// with the window manager's border, lies wholly on the screen; so does it
+// when its stored place ends at the screen's bottom edge.
+TEST_F(XServerRoad, ViewMailOnServerOpensOverTheFrameAndWhollyOnTheScreen)
+{
+    Write(Data + QStringLiteral("position.ini"),
+          "[ApplicationWindow]\r\nLeft=350\r\nTop=680\r\nWidth=900\r\nHeight=280\r\n");
+    RunProgram([](TFrmMain& main, TFrmApp& frame) {
+        QRect framed;
+        ASSERT_TRUE(Shows([&] {
+            return (framed = XGeometry(frame)).top() >= 600 && frame.frameGeometry() != frame.geometry();
+        })) << "the frame opens low, where it was left: " << framed.y();
+        framed = frame.frameGeometry();
+        const QRect screen = frame.screen()->availableGeometry();
+        const struct {
+            const char* What;
+            QRect Stored;
+        } cases[] = {
+            {"never placed", {}},
+            {"left at the bottom edge", {400, 700, 640, 300}},
+        };
+        for (const auto& c : cases) {
+            if (!c.Stored.isNull()) {
+                TIniFile32& positions = *main.PositionFile();
+                positions.WriteInteger(QStringLiteral("RemoteWindow"), QStringLiteral("Left"), c.Stored.left());
+                positions.WriteInteger(QStringLiteral("RemoteWindow"), QStringLiteral("Top"), c.Stored.top());
+                positions.WriteInteger(QStringLiteral("RemoteWindow"), QStringLiteral("Width"), c.Stored.width());
+                positions.WriteInteger(QStringLiteral("RemoteWindow"), QStringLiteral("Height"), c.Stored.height());
+            }
+            RunMenuCommand(TMenuCommand::ViewMessagesonServer1Click);
+            auto* window = ShownWindow<TFrmRemoteForm>();
+            ASSERT_NE(window, nullptr) << c.What;
+            // The client as the X server has it, with the border the window manager drew.
+            QRect outer;
+            ASSERT_TRUE(Shows([&] {
+                const QRect client = XGeometry(*window);
+                const QRect qt = window->geometry();
+                const QRect decorated = window->frameGeometry();
+                if (client.isNull() || decorated == qt)
+                    return false;
+                outer = client.adjusted(decorated.left() - qt.left(), decorated.top() - qt.top(),
+                                        decorated.right() - qt.right(), decorated.bottom() - qt.bottom());
+                return true;
+            })) << c.What << ": not decorated";
+            EXPECT_TRUE(screen.contains(outer))
+                << c.What << ": at " << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height()
+                << " (bottom " << outer.bottom() + 1 << ") on a screen of " << screen.width() << "x" << screen.height();
+            if (c.Stored.isNull()) {
+                EXPECT_TRUE(framed.contains(outer.center()))
+                    << c.What << ": at " << outer.x() << "," << outer.y() << ", the frame at " << framed.x() << ","
+                    << framed.y();
+            }
+            const QPointer<TFrmRemoteForm> closing = window;
+            window->close();
+            ASSERT_TRUE(Shows([&] { return !closing || !closing->isVisible(); }));
+        }
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMargins>
 #include <QWidget>
 
 #include <algorithm>
@@ -35,23 +36,46 @@ const QWidget* ShownFrame(const QWidget* form)
     return nullptr;
 }
 
+// The border the window manager draws round a window: the form's own once it
+// has been shown, else the shown frame's (a window has none before its first
+// showing, and the manager decorates the program's windows alike).
+QMargins WindowBorder(const QWidget* form, const QWidget* frame)
+{
+    for (const QWidget* sample : {form, frame}) {
+        if (!sample || !sample->testAttribute(Qt::WA_WState_Created))
+            continue;
+        const QRect outer = sample->frameGeometry();
+        const QRect inner = sample->geometry();
+        if (outer != inner)
+            return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                            outer.bottom() - inner.bottom());
+    }
+    return {};
+}
+
+// The window's inner rectangle moved (and shrunk when it must) so that the
+// window with its border lies wholly in the area.
+QRect FitIntoArea(const QRect& inner, const QMargins& border, const QRect& area)
+{
+    if (area.isEmpty())
+        return inner;
+    QRect outer = inner.marginsAdded(border);
+    outer.setSize(outer.size().boundedTo(area.size()));
+    outer.moveLeft(std::clamp(outer.left(), area.left(), area.right() + 1 - outer.width()));
+    outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
+    return outer.marginsRemoved(border);
+}
+
 // A window never placed before opens centred over the shown frame; a
 // sizeable one at least two thirds of the frame's size.
 QRect PlaceOverFrame(const QWidget* form, const QWidget& frame, bool sizeable)
 {
-    const QRect area = AllowedWindowArea();
     const QRect over = frame.frameGeometry();
     QSize size = form->size();
     if (sizeable)
         size = size.expandedTo(QSize(over.width() * 2 / 3, over.height() * 2 / 3));
-    if (!area.isEmpty())
-        size = size.boundedTo(area.size());
     QRect placed(QPoint(), size);
     placed.moveCenter(over.center());
-    if (area.isEmpty())
-        return placed;
-    placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() + 1 - placed.width()));
-    placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() + 1 - placed.height()));
     return placed;
 }
 
@@ -64,9 +88,11 @@ void LoadFormPosition(const TIniFile32& positions, const QString& name, QWidget*
     const bool sizeable = form->minimumSize() != form->maximumSize();
     const QWidget* frame = ShownFrame(form);
     const bool neverPlaced = positions.ReadInteger(name, QStringLiteral("Left"), kNoPlace) == kNoPlace;
-    const QRect placed = frame && neverPlaced ? PlaceOverFrame(form, *frame, sizeable)
-                                              : ::LoadFormPosition(positions, name, form->geometry(), sizeable,
-                                                                   forceSize, AllowedWindowArea());
+    const QRect area = AllowedWindowArea();
+    const QRect placed = FitIntoArea(frame && neverPlaced ? PlaceOverFrame(form, *frame, sizeable)
+                                                          : ::LoadFormPosition(positions, name, form->geometry(),
+                                                                               sizeable, forceSize, area),
+                                     WindowBorder(form, frame), area);
     if (ServerPlacesWindows())
         form->resize(placed.size());
     else

@@ -9,9 +9,10 @@ class QHeaderView;
 class QWidget;
 class TIniFile32;
 
-// The window's saved place, clamped into the allowed area (the primary work
-// area, or the virtual desktop with several screens). Where the display
-// server places windows itself, only the size is restored.
+// The window's saved place, clamped so that the window with the window
+// manager's border lies in the allowed area (the primary work area, or the
+// virtual desktop with several screens). Where the display server places
+// windows itself, only the size is restored.
 void LoadFormPosition(const TIniFile32& positions, const QString& name, QWidget* form, bool forceSize = false);
 void SaveFormPosition(TIniFile32& positions, const QString& name, const QWidget* form, bool cascade = false);
 
