@@ -149,6 +149,7 @@ TEST(EnabledButtons, SelectionViewAndOutDecide)
         {{0, 1, false, 0}, {}, {18, 26, 35}, "view 1"},
         {{0, 6, false, 0}, {18}, {26}, "the calendar prints"},
         {{0, 10, false, 0}, {18}, {26}, "contacts print"},
+        {{2, 2, false, 0}, {}, {5, 6, 7, 8, 13, 14, 15, 41}, "a selection the list keeps behind the Today page"},
     };
     for (const Row& row : rows) {
         QHash<int, bool> numbers;
