@@ -2,9 +2,13 @@
 # Runs a command on a screen of its own: Xvfb at 1600x1000 with the openbox
 # window manager, as a user's desktop places and decorates windows.
 #   under_x.sh COMMAND...
+# With UNDER_X_SCREEN_DIR set, the server also keeps its screen in that
+# folder as the file Xvfb_screen0 (XWD), which a road reads as it is shown.
 set -u
 if [ "${1:-}" != --inside ]; then
-    exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" --inside "$@"
+    screen_file=()
+    [ -n "${UNDER_X_SCREEN_DIR:-}" ] && screen_file=(-fbdir "$UNDER_X_SCREEN_DIR")
+    exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp ${screen_file[*]}" "$0" --inside "$@"
 fi
 shift
 ready=$(mktemp -u)
