@@ -215,6 +215,15 @@ public:
     void SetEntryServerUID(TIndexItem* entry, const QString& uid);
     void SetEntryThreadParent(TIndexItem* entry, const QString& key);
     void SetEntryUnread(TIndexItem* entry, bool unread);
+    // The account a fetched message came through, before the store files its body.
+    void SetEntryAccount(TIndexItem* entry, const QString& account);
+    // Requests on a server-backed folder's message for this session: the row
+    // shows them, the index is not marked for their sake.
+    void SetEntryServerRequests(TIndexItem* entry, quint8 flags);
+    // The list's thread search found no parent for the entry, held or not:
+    // remembered so it is not looked for again. Nothing shown changes and no
+    // index is marked for it.
+    static void NoteEntryParentless(TIndexItem* entry);
     // The user's fields: the list's annotation, subject and tag commands, the
     // junk classifier and scripts. A New Mail link passes them to its source.
     void SetEntryAnnotation(TIndexItem* entry, const QString& text);

@@ -62,6 +62,25 @@ void TtwMailbox::SetEntryUnread(TIndexItem* entry, bool unread)
     EditEntry(entry, [unread](TIndexItem& e) { e.SetUnread(unread); });
 }
 
+void TtwMailbox::SetEntryAccount(TIndexItem* entry, const QString& account)
+{
+    EditEntry(entry, [&account](TIndexItem& e) { e.Account = account; });
+}
+
+void TtwMailbox::SetEntryServerRequests(TIndexItem* entry, quint8 flags)
+{
+    if (!entry)
+        return;
+    entry->ServerFlags = flags;
+    NotifyObservers([&](IStoreObserver& o) { o.ItemChanged(this, entry); });
+}
+
+void TtwMailbox::NoteEntryParentless(TIndexItem* entry)
+{
+    if (entry)
+        entry->ThreadParentKey = QStringLiteral(" ");
+}
+
 void TtwMailbox::SetEntryAnnotation(TIndexItem* entry, const QString& text)
 {
     EditEntry(entry, [&text](TIndexItem& e) { e.SetAnnotation(text); });

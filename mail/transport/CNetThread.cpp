@@ -169,7 +169,7 @@ bool TtwNetThread::Deliver(TIndexItem* entry, int result, const QByteArray& stre
         if (Canceled || !OnMessage)
             return;
         if (Account)
-            entry->Account = Account->Name;
+            Mailbox.SetEntryAccount(entry, Account->Name);
         taken = OnMessage(entry, result, stream);
     });
     return taken;
@@ -636,10 +636,10 @@ void TtwNetNNTPThread::DeliverArticle(const TWorkItem& item, const QByteArray& a
         if (Canceled || !OnMessage || !Mailbox.Items.contains(entry))
             return;
         if (Account)
-            entry->Account = Account->Name;
+            Mailbox.SetEntryAccount(entry, Account->Name);
         const QByteArray stream = article.isEmpty() ? PlaceholderArticle(*entry) : article;
         if (entry->BodyLocal || OnMessage(entry, trReceived, stream))
-            entry->ServerFlags &= quint8(~sfDownload);
+            Mailbox.ClearEntryServerFlags(entry, sfDownload);
     });
     if (BytesTotal > 0)
         ShowProgress(int(qMin<qint64>(100, BytesDone * 100 / BytesTotal)));

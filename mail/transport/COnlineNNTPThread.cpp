@@ -154,7 +154,7 @@ void TtwOnlineNNTPThread::DeliverArticle(const TOnlineWorkItem& item, const QByt
     }
     Step([&](TtwMailbox& mailbox) {
         if (TIndexItem* entry = FindEntryByUID(mailbox, item.UID); entry && !entry->BodyLocal && FJob.OnMessage) {
-            entry->Account = FAccountName;
+            mailbox.SetEntryAccount(entry, FAccountName);
             FJob.OnMessage(mailbox, entry, PlaceholderArticle(*entry));
         }
     });

@@ -481,7 +481,7 @@ bool TtwOnlineThread::DeliverMessage(const QString& uid, const QByteArray& strea
         if ((!uid.isEmpty() && !entry) || !FJob.OnMessage)
             return;
         if (entry)
-            entry->Account = FAccountName;
+            mailbox.SetEntryAccount(entry, FAccountName);
         FJob.OnMessage(mailbox, entry, stream);
         delivered = true;
     });
@@ -503,7 +503,7 @@ void TtwOnlineThread::DeliverMessages(const QList<TDelivery>& results)
         mailbox.BeginAppendBatch();
         for (const TDelivery& result : results)
             if (TIndexItem* entry = entries.value(result.UID)) {
-                entry->Account = FAccountName;
+                mailbox.SetEntryAccount(entry, FAccountName);
                 FJob.OnMessage(mailbox, entry, result.Stream);
             }
         if (!mailbox.EndAppendBatch())

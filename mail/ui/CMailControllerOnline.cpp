@@ -176,14 +176,16 @@ quint8 TMailController::GetServerFlags(const QString& messageId, const QString& 
 // The marks go into the rows' items only: no index change, no linked items.
 void TMailController::MarkSelectedOnServer(quint8 flag)
 {
-    if (!IsServerBacked(ShownMailbox()))
+    TtwMailbox* shown = ShownMailbox();
+    if (!IsServerBacked(shown))
         return;
     for (TIndexItem* item : Selection(false)) {
-        if (flag == sfFromCheck)
-            item->ServerFlags = quint8((item->ServerFlags & ~(sfDownload | sfDelete)) | sfFromCheck);
+        const quint8 flags = flag == sfFromCheck ? quint8((item->ServerFlags & ~(sfDownload | sfDelete)) | sfFromCheck)
+                                                 : quint8(item->ServerFlags | flag);
+        if (TtwMailbox* holder = TtwMailbox::Holding(item))
+            holder->SetEntryServerRequests(item, flags);
         else
-            item->ServerFlags = quint8(item->ServerFlags | flag);
-        IndexItemChanged(item, false);
+            shown->SetEntryServerRequests(item, flags);
     }
 }
 

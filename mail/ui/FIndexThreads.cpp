@@ -133,7 +133,7 @@ TIndexRow* TFrmIndex::ThreadItem(TIndexItem* item)
     TIndexRow* found = SearchThreadParent(item);
     FThreadParents.Set(item, found ? found->Data : nullptr);
     if (!found) {
-        item->ThreadParentKey = QStringLiteral(" ");
+        TtwMailbox::NoteEntryParentless(item);
         return nullptr;
     }
     // Kept in the entry's own index, also when it lies in a sub-folder.

@@ -44,6 +44,9 @@ std::vector<TEditCase> EditCases()
              b.ClearEntryServerFlags(e, sfDownload);
          },
          [](const TIndexItem& e) { return e.ServerFlags == sfDelete; }},
+        {"fetch names the account it came through",
+         [](TtwMailbox& b, TIndexItem* e) { b.SetEntryAccount(e, QStringLiteral("Home")); },
+         [](const TIndexItem& e) { return e.Account == u"Home"; }},
         {"online thread fills in the server id", [](TtwMailbox& b, TIndexItem* e) { b.SetEntryServerUID(e, "4711"); },
          [](const TIndexItem& e) { return e.ServerUID == u"4711"; }},
         {"list threading keeps the parent",
@@ -127,5 +130,26 @@ TEST_F(EntryEdits, AnEditOfNoEntryTellsNobody)
     EXPECT_FALSE(box->MarkServerItemFetched(QStringLiteral("none"), QString()));
     Level->Observers.Remove(&recorder);
     EXPECT_TRUE(recorder.Changes.isEmpty());
+    EXPECT_TRUE(box->IndexSaved);
+}
+
+// The session's server requests and the thread search's "no parent" are no
+// reason to write the index: the requests are told, the search's note is not.
+TEST_F(EntryEdits, SessionOnlyEditsLeaveTheIndexSaved)
+{
+    auto box = Open();
+    ASSERT_TRUE(box->EnsureIndexLoaded());
+    TIndexItem* entry = box->AddMessage(SampleMessage(1).get(), false, false);
+    ASSERT_NE(entry, nullptr) << qPrintable(box->LastError);
+    ASSERT_TRUE(box->SaveIndex());
+    TChangeRecorder recorder;
+    Level->Observers.Add(&recorder);
+    box->SetEntryServerRequests(entry, sfDownload | sfFromCheck);
+    TtwMailbox::NoteEntryParentless(entry);
+    Level->Observers.Remove(&recorder);
+    EXPECT_EQ(entry->ServerFlags, sfDownload | sfFromCheck);
+    EXPECT_EQ(entry->ThreadParentKey, u" ");
+    ASSERT_EQ(recorder.Changes.size(), 1) << "the row shows the requests";
+    EXPECT_EQ(recorder.Changes[0], qMakePair(box.get(), entry));
     EXPECT_TRUE(box->IndexSaved);
 }
