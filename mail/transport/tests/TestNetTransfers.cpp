@@ -7,6 +7,7 @@
 #include "TResponderScript.h"
 #include "mail/transport/tests/support/TPeers.h"
 
+#include "mail/model/CStoreObservers.h"
 #include "mail/transport/CmsNNTPClient.h"
 #include "mail/transport/CmsPOPClient.h"
 #include "mail/transport/IMAPSession.h"
@@ -324,6 +325,35 @@ TEST_F(NewsTransfer, ArticlesByNumberOrMessageIdAndAPlaceholderForOnesGone)
     EXPECT_TRUE(MailboxFile().contains(served.mid(served.indexOf("\r\n\r\n")))) << "the article as INN serves it";
     EXPECT_TRUE(Tasks.Log.isEmpty()) << qPrintable(Tasks.Log.join('\n'));
     EXPECT_TRUE(Prompts.Passwords.isEmpty()) << "a newsgroup mailbox does not ask";
+}
+
+// The fetched article's entry is last told with its download mark gone, so
+// a list shows the row without it, and its index is due for saving.
+TEST_F(NewsTransfer, AFetchedArticlesClearedMarkIsToldAndDueForSaving)
+{
+    struct TFlagsTold : IStoreObserver {
+        void ItemChanged(TtwMailbox*, TIndexItem* item) override
+        {
+            if (item == Watched)
+                Told << item->ServerFlags;
+        }
+        TIndexItem* Watched = nullptr;
+        QList<quint8> Told;
+    };
+    const qint32 number = Post("told" + Unique);
+    auto box = Mailbox(InnServer());
+    TFlagsTold watch;
+    watch.Watched = Entry(*box, "told", number);
+    ASSERT_TRUE(box->SaveIndex());
+    Level.Observers.Add(&watch);
+    ASSERT_TRUE(box->FetchFromServer(watch.Watched));
+    RunTransfers(*box);
+    Level.Observers.Remove(&watch);
+    ASSERT_TRUE(watch.Watched->BodyLocal);
+    EXPECT_EQ(watch.Watched->ServerFlags & sfDownload, 0);
+    ASSERT_FALSE(watch.Told.isEmpty());
+    EXPECT_EQ(watch.Told.last() & sfDownload, 0) << "the row was last drawn with the mark";
+    EXPECT_FALSE(box->IndexSaved);
 }
 
 // A connection cut inside an article is no answer about the article: nothing
