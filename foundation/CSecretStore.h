@@ -103,3 +103,16 @@ private:
     bool FUnread = false;
     bool FInSettings = false; // kept in the settings file's scrambled form
 };
+
+// One password of an owner's table: its stored form and the field it fills.
+struct TStoredPasswordField {
+    TStoredPassword& Stored;
+    QString& Value;
+
+    void Read() const { Stored.Read(Value); }
+    std::shared_ptr<TSecretAnswer> Ask(std::function<void(const TSecretAnswer&)> answered = {}) const
+    {
+        return Stored.Ask(Value, std::move(answered));
+    }
+    void Take(const TSecretAnswer& answer) const { Stored.Take(answer, Value); }
+};

@@ -251,23 +251,20 @@ void TMainSettings::SecretKey(TSettingsKeyIo& io, const QString& section, const 
         });
 }
 
-TMainSettings::TSecretPlace TMainSettings::PlaceOf(TSecret which)
+TStoredPasswordField TMainSettings::StoredOf(TSecret which)
 {
     switch (which) {
-    case TSecret::Smtp: return {kMail + QStringLiteral("/SMTPPass"), &Mail.SMTPPass};
-    case TSecret::DialUp: return {kMail + QStringLiteral("/DialUpPass"), &Mail.DialUpPass};
+    case TSecret::Smtp: return {FStoredPasswords[kMail + QStringLiteral("/SMTPPass")], Mail.SMTPPass};
+    case TSecret::DialUp: return {FStoredPasswords[kMail + QStringLiteral("/DialUpPass")], Mail.DialUpPass};
     case TSecret::Proxy: break;
     }
-    return {kProgram + QStringLiteral("/ProxyPassword"), &Program.ProxyPassword};
+    return {FStoredPasswords[kProgram + QStringLiteral("/ProxyPassword")], Program.ProxyPassword};
 }
 
 bool TMainSettings::ReadSecretLater(TSecret which, std::function<void()> answered)
 {
-    const TSecretPlace place = PlaceOf(which);
-    return FStoredPasswords[place.Name].Ask(*place.Value, [this, which, answered = std::move(answered)](
-                                                       const TSecretAnswer& answer) {
-        const TSecretPlace now = PlaceOf(which);
-        FStoredPasswords[now.Name].Take(answer, *now.Value);
+    return StoredOf(which).Ask([this, which, answered = std::move(answered)](const TSecretAnswer& answer) {
+        StoredOf(which).Take(answer);
         if (answered)
             answered();
     }) != nullptr;

@@ -93,12 +93,7 @@ public:
     bool HasPrivacyPassword() const { return !Mail.PrivacyPassHash.isEmpty(); }
 
 private:
-    // A password's key in FStoredPasswords and its field.
-    struct TSecretPlace {
-        QString Name;
-        QString* Value;
-    };
-    TSecretPlace PlaceOf(TSecret which);
+    TStoredPasswordField StoredOf(TSecret which);
     void VisitKeys(TSettingsKeyIo& io);
     void VisitPreamble(TSettingsKeyIo& io);
     void VisitMail(TSettingsKeyIo& io);

@@ -121,7 +121,7 @@ TEST_F(ScriptPasswordChild, ReadPasswordThenSetPasswordCopiesIt)
 
     const std::unique_ptr<TtwAccounts> reloaded = Load();
     ASSERT_NE(reloaded->FindAccount(QStringLiteral("Work")), nullptr);
-    reloaded->FindAccount(QStringLiteral("Work"))->ReadSecrets();
+    reloaded->FindAccount(QStringLiteral("Work"))->ReadSecret(TtwAccount::TSecret::Incoming);
     EXPECT_EQ(reloaded->FindAccount(QStringLiteral("Work"))->POPPass, secret);
     const QByteArray file = ReadFile(Dir.path() + QStringLiteral("/accounts.ini"));
     const QByteArray scrambled = ScramblePassword(secret, AccountPasswordKeys::kServer).toUtf8();

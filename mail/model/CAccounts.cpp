@@ -75,23 +75,19 @@ void TtwAccount::Assign(const TtwAccount& o)
     Modified = true;
 }
 
-void TtwAccount::ReadSecret(TSecret which) const
+TStoredPasswordField TtwAccount::StoredOf(TSecret which) const
 {
     switch (which) {
-    case TSecret::Incoming: FStoredPOPPass.Read(POPPass); break;
-    case TSecret::Outgoing: FStoredSMTPPass.Read(SMTPPass); break;
-    case TSecret::Encryption: FStoredEncryptPass.Read(EncryptPass); break;
-    }
-}
-
-std::pair<TStoredPassword*, QString*> TtwAccount::StoredOf(TSecret which) const
-{
-    switch (which) {
-    case TSecret::Incoming: return {&FStoredPOPPass, &POPPass};
-    case TSecret::Outgoing: return {&FStoredSMTPPass, &SMTPPass};
+    case TSecret::Incoming: return {FStoredPOPPass, POPPass};
+    case TSecret::Outgoing: return {FStoredSMTPPass, SMTPPass};
     case TSecret::Encryption: break;
     }
-    return {&FStoredEncryptPass, &EncryptPass};
+    return {FStoredEncryptPass, EncryptPass};
+}
+
+void TtwAccount::ReadSecret(TSecret which) const
+{
+    StoredOf(which).Read();
 }
 
 bool TtwAccount::AwaitSecret(TSecret which, TWorkerThread& worker, TCancelToken* stop) const
@@ -115,20 +111,12 @@ bool TtwAccount::AwaitSecret(TSecret which, TWorkerThread& worker, TCancelToken*
 std::shared_ptr<TSecretAnswer> TtwAccount::AskSecret(TSecret which,
                                                      std::function<void(const TSecretAnswer&)> answered) const
 {
-    const auto [stored, value] = StoredOf(which);
-    return stored->Ask(*value, std::move(answered));
+    return StoredOf(which).Ask(std::move(answered));
 }
 
 void TtwAccount::TakeSecret(TSecret which, const TSecretAnswer& answer) const
 {
-    const auto [stored, value] = StoredOf(which);
-    stored->Take(answer, *value);
-}
-
-void TtwAccount::ReadSecrets() const
-{
-    for (TSecret which : {TSecret::Incoming, TSecret::Outgoing, TSecret::Encryption})
-        ReadSecret(which);
+    StoredOf(which).Take(answer);
 }
 
 void TtwAccount::SetBusy(bool flag)

@@ -33,7 +33,7 @@ struct TAccountSettings {
     bool Enabled = true;
     bool EncryptIn = false;
     bool EncryptOut = false;
-    mutable QString EncryptPass; // the passwords: filled by ReadSecrets
+    mutable QString EncryptPass; // the passwords: filled by ReadSecret
     bool Favourite = false;
     QString FullName; // key "Name"
     int IMAPAuth = 3;
@@ -133,8 +133,6 @@ public:
     std::shared_ptr<TSecretAnswer> AskSecret(TSecret which,
                                              std::function<void(const TSecretAnswer&)> answered) const;
     void TakeSecret(TSecret which, const TSecretAnswer& answer) const;
-    // All three, for a caller that shows or hands on every password.
-    void ReadSecrets() const;
 
     void ScheduleNextCheck();
     void ScheduleNextCheck(TDateTime now);
@@ -151,7 +149,7 @@ public:
 private:
     friend class TtwAccounts;
     QString SecretStoreId() const;
-    std::pair<TStoredPassword*, QString*> StoredOf(TSecret which) const;
+    TStoredPasswordField StoredOf(TSecret which) const;
     void VisitKeys(TSettingsKeyIo& io);
     void VisitProtocol(TSettingsKeyIo& io);
     void VisitSmtpAuth(TSettingsKeyIo& io);

@@ -253,7 +253,8 @@ TEST(AccountsChild, SecretsInTheStore)
     EXPECT_EQ(copy.SMTPPass, "smtp pass");
     EXPECT_EQ(copy.POPPass, "") << "the others stay unread";
     EXPECT_EQ(copy.EncryptPass, "");
-    holiday->ReadSecrets();
+    holiday->ReadSecret(TtwAccount::TSecret::Incoming);
+    holiday->ReadSecret(TtwAccount::TSecret::Encryption);
     EXPECT_EQ(holiday->POPPass, "pop pass;1");
     EXPECT_EQ(holiday->EncryptPass, "store secret");
     EXPECT_EQ(again.FindAccount("Work IMAP")->POPPass, "imap=pw");

@@ -104,6 +104,6 @@ TEST(AccountsKeyringChild, EditorOkSavesThePasswordInTheKeyring)
     TtwAccounts again(path);
     again.SecretStoreId = QStringLiteral("id");
     ASSERT_TRUE(again.LoadAccounts());
-    again.FindAccount(edited)->ReadSecrets();
+    again.FindAccount(edited)->ReadSecret(TtwAccount::TSecret::Incoming);
     EXPECT_EQ(again.FindAccount(edited)->POPPass, QStringLiteral("typed secret"));
 }
