@@ -109,7 +109,8 @@ void Retype(QLineEdit* field, const QString& text)
 }
 
 // Ctrl+N in the frame, then a message to bob typed into the composer, as a
-// user types it; written stays the composer.
+// user types it: every key goes where it was typed and no window asks
+// anything meanwhile. written stays the composer.
 void TypeNewMessage(TComposeBindings& compose, TFrmApp& frame, const QString& subject, const QString& body,
                     QPointer<TFrmCompose>& written)
 {
@@ -125,6 +126,9 @@ void TypeNewMessage(TComposeBindings& compose, TFrmApp& frame, const QString& su
     QTest::keyClicks(written->EditSubject, subject);
     written->Body->setFocus();
     QTest::keyClicks(written->Body, body);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), written.data());
+    EXPECT_EQ(written->EditSubject->text(), subject);
 }
 
 // Lets the store answer the prompt it holds "until released".
@@ -205,6 +209,34 @@ private:
     QTimer FTimer;
 };
 
+// The store shows its unlock prompt and holds it.
+void AwaitHeldPrompt(const TFrmMain& main)
+{
+    ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
+        << PromptLog().toStdString() << main.ProgressLog.join(u'\n').toStdString();
+}
+
+// The held unlock prompt was answered, once, and no read waited on the main
+// thread meanwhile.
+void ExpectUnlockedWithoutAWait(const TMainThreadReadWatch& watch)
+{
+    EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
+    EXPECT_FALSE(watch.Waited);
+}
+
+// A check from the menu into In: In's live messages before it, and whether
+// it has fetched the one message the server held and ended.
+struct TMenuCheck {
+    TtwMailbox* In = nullptr;
+    int Before = 0;
+    TNetworkBindings* Network = nullptr;
+
+    bool Fetched(const TPeerMaildir& server) const
+    {
+        return LiveMessages(In) == Before + 1 && server.Files().isEmpty() && !Network->MailCheck.Running();
+    }
+};
+
 // Runs this binary's child test of that name in a session whose store answers
 // its prompts as told; inside a child, nothing.
 void RunChild(const QStringList& answers, const char* test)
@@ -232,7 +264,86 @@ void RunChild(const QStringList& answers, const char* test)
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << qPrintable(out);
 }
 
-class KeyringHeldChild : public WholeProgramTest {};
+class KeyringHeldChild : public WholeProgramTest {
+protected:
+    void SetUp() override
+    {
+        WholeProgramTest::SetUp();
+        if (!InChild())
+            GTEST_SKIP() << "runs inside a session whose store holds its prompt";
+    }
+
+    // The first start's setup wizard answered as a user answers it: ann's
+    // name and address, then the servers' page as servers() fills it. The
+    // rest of the run answers its questions itself, as offscreen.
+    void AnswerTheWizard(std::function<void(TFrmSetupWizardPIM&)> servers)
+    {
+        WindowPrompts = true;
+        FormsTest::WhenModalIs<TFrmSetupWizardPIM>([this, servers = std::move(servers)](TFrmSetupWizardPIM* wizard) {
+            QTest::keyClicks(wizard->EditFullName, QStringLiteral("Ann Writer"));
+            QTest::keyClicks(wizard->EditEmail, QStringLiteral("ann@example.org"));
+            QTest::mouseClick(wizard->BtnNext, Qt::LeftButton);
+            servers(*wizard);
+            QTest::mouseClick(wizard->BtnNext, Qt::LeftButton);
+            FormUi->ModalPrompts = false;
+            WizardDone = true;
+            QTest::mouseClick(wizard->BtnFinish, Qt::LeftButton);
+        });
+    }
+    bool WizardDone = false;
+
+    // A first start that keeps what keep() sets, the new keyring made at
+    // once; then the store locked, as a desktop locks it after a while.
+    void KeepThenLock(const std::function<void(TFrmMain&)>& keep)
+    {
+        RunProgram([&](TFrmMain& main, TFrmApp&) {
+            keep(main);
+            if (HasFatalFailure())
+                return;
+            ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
+        });
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
+        LockStore();
+    }
+
+    // The peer's account alone, changed by change() and saved.
+    static void SaveHomeAccount(TFrmMain& main, const std::function<void(TtwAccount&)>& change)
+    {
+        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
+        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
+        ASSERT_NE(account, nullptr);
+        change(*account);
+        account->Modified = true;
+        ASSERT_TRUE(main.Accounts()->SaveAccounts());
+    }
+
+    // A check of every account from the menu, In's index loaded first.
+    void StartCheck(TFrmMain& main, TMenuCheck& check)
+    {
+        check.In = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_TRUE(check.In && check.In->EnsureIndexLoaded());
+        check.Before = LiveMessages(check.In);
+        check.Network = Unit<TNetworkBindings>();
+        ASSERT_NE(check.Network, nullptr);
+        ExecuteInternalCommand(QStringLiteral("menu/checkmail"), {});
+    }
+
+    // A check that asks the store, which shows its unlock prompt and holds it.
+    void CheckUpToTheHeldPrompt(TFrmMain& main, TMenuCheck& check)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartCheck(main, check));
+        ASSERT_NO_FATAL_FAILURE(AwaitHeldPrompt(main));
+        EXPECT_TRUE(check.Network->MailCheck.Running());
+    }
+
+    static void ExpectFetched(const TFrmMain& main, const TMenuCheck& check, const TPeerMaildir& server)
+    {
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return check.Fetched(server); }, 60000))
+            << main.ProgressLog.join(u'\n').toStdString();
+    }
+};
 
 } // namespace
 
@@ -292,29 +403,17 @@ TEST(KeyringHeldRoad, AServerFolderUploadsOnceTheStoreAnswers)
 
 TEST_F(KeyringHeldChild, TheFrameTheAccountsDialogAndASendComeWhileTheStoreWaits)
 {
-    if (!InChild())
-        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
     // No bound on a read's wait: a road that waits on the store at all waits
     // until the prompt is answered, and then finds nothing pending.
     Keyring::SetWait(3600000);
     const QString smtp = QStringLiteral("127.0.0.1:%1").arg(TPeers::Instance().Smtp().Port(QStringLiteral("smtp")));
-    bool wizardDone = false;
-    WindowPrompts = true;
-    FormsTest::WhenModalIs<TFrmSetupWizardPIM>([&](TFrmSetupWizardPIM* wizard) {
-        QTest::keyClicks(wizard->EditFullName, QStringLiteral("Ann Writer"));
-        QTest::keyClicks(wizard->EditEmail, QStringLiteral("ann@example.org"));
-        QTest::mouseClick(wizard->BtnNext, Qt::LeftButton);
-        Retype(wizard->EditPOPServer, QStringLiteral("127.0.0.1:1"));
-        Retype(wizard->EditSMTP, smtp);
-        Retype(wizard->EditPOPPass, QStringLiteral("first secret"));
-        QTest::mouseClick(wizard->BtnNext, Qt::LeftButton);
-        // The rest of the run answers its questions itself, as offscreen.
-        FormUi->ModalPrompts = false;
-        wizardDone = true;
-        QTest::mouseClick(wizard->BtnFinish, Qt::LeftButton);
+    AnswerTheWizard([smtp](TFrmSetupWizardPIM& wizard) {
+        Retype(wizard.EditPOPServer, QStringLiteral("127.0.0.1:1"));
+        Retype(wizard.EditSMTP, smtp);
+        Retype(wizard.EditPOPPass, QStringLiteral("first secret"));
     });
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
-        ASSERT_TRUE(wizardDone);
+        ASSERT_TRUE(WizardDone);
         ExpectStoreStillHeld("the first frame after the wizard");
         const QString accountsFile = main.DataFolder + QStringLiteral("accounts.ini");
         TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("My Account"));
@@ -378,27 +477,16 @@ TEST_F(KeyringHeldChild, TheFrameTheAccountsDialogAndASendComeWhileTheStoreWaits
 // settings file kept, for a check and at Accounts > OK, as a later start does.
 TEST_F(KeyringHeldChild, TheWizardsPasswordRefusedByTheStoreChecksAndOutlivesAccountsOk)
 {
-    if (!InChild())
-        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
     Keyring::SetWait(30000);
     TPeerMaildir server;
     PutOnServer(server, "1910000009", "after the refusal", "refused@example.org");
-    bool wizardDone = false;
-    WindowPrompts = true;
-    FormsTest::WhenModalIs<TFrmSetupWizardPIM>([&](TFrmSetupWizardPIM* wizard) {
-        QTest::keyClicks(wizard->EditFullName, QStringLiteral("Ann Writer"));
-        QTest::keyClicks(wizard->EditEmail, QStringLiteral("ann@example.org"));
-        QTest::mouseClick(wizard->BtnNext, Qt::LeftButton);
-        Retype(wizard->EditPOPServer, QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("pop3")));
-        Retype(wizard->EditPOPAccount, QString::fromLatin1(kPeerUser));
-        Retype(wizard->EditPOPPass, QString::fromLatin1(kPeerPassword));
-        QTest::mouseClick(wizard->BtnNext, Qt::LeftButton);
-        FormUi->ModalPrompts = false;
-        wizardDone = true;
-        QTest::mouseClick(wizard->BtnFinish, Qt::LeftButton);
+    AnswerTheWizard([](TFrmSetupWizardPIM& wizard) {
+        Retype(wizard.EditPOPServer, QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("pop3")));
+        Retype(wizard.EditPOPAccount, QString::fromLatin1(kPeerUser));
+        Retype(wizard.EditPOPPass, QString::fromLatin1(kPeerPassword));
     });
     RunProgram([&](TFrmMain& main, TFrmApp&) {
-        ASSERT_TRUE(wizardDone);
+        ASSERT_TRUE(WizardDone);
         const QString accountsFile = main.DataFolder + QStringLiteral("accounts.ini");
         TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("My Account"));
         ASSERT_NE(account, nullptr);
@@ -410,14 +498,9 @@ TEST_F(KeyringHeldChild, TheWizardsPasswordRefusedByTheStoreChecksAndOutlivesAcc
                    && TIniFile32(accountsFile).ReadString(account->Name, QStringLiteral("POPPass"), QString()) == kept;
         }, 60000)) << PromptLog().toStdString();
 
-        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
-        ASSERT_TRUE(in && in->EnsureIndexLoaded());
-        const int inBefore = LiveMessages(in);
-        auto* network = Unit<TNetworkBindings>();
-        ExecuteInternalCommand(QStringLiteral("menu/checkmail"), {});
-        EXPECT_TRUE(FormsTest::WaitFor([&] { return LiveMessages(in) == inBefore + 1 && server.Files().isEmpty() &&
-                                                    !network->MailCheck.Running(); }, 60000))
-            << main.ProgressLog.join(u'\n').toStdString();
+        TMenuCheck check;
+        ASSERT_NO_FATAL_FAILURE(StartCheck(main, check));
+        ExpectFetched(main, check, server);
 
         // Accounts > OK with nothing changed keeps the kept password.
         TAccountsWindows* windows = Unit<TAccountsBindings>()->Windows();
@@ -438,8 +521,6 @@ TEST_F(KeyringHeldChild, TheWizardsPasswordRefusedByTheStoreChecksAndOutlivesAcc
 
 TEST_F(KeyringHeldChild, ACheckASendAndTheOptionsWaitOnTheirOwnForTheUnlock)
 {
-    if (!InChild())
-        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
     Keyring::SetWait(3600000);
     TPeerMaildir server;
     const QString smtp = QStringLiteral("127.0.0.1:%1").arg(TPeers::Instance().Smtp().Port(QStringLiteral("smtp")));
@@ -450,35 +531,21 @@ TEST_F(KeyringHeldChild, ACheckASendAndTheOptionsWaitOnTheirOwnForTheUnlock)
         ASSERT_TRUE(main.Settings.SaveIni());
         ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
     });
-    RunProgram([&](TFrmMain& main, TFrmApp&) {
-        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
-        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
-        account->SMTP = smtp;
-        account->SMTPAuthType = 1;
-        account->SMTPUser = QString::fromLatin1(kPeerUser);
-        account->SMTPPass = QString::fromLatin1(kPeerPassword);
-        account->Email = QStringLiteral("home@example.org");
-        account->Modified = true;
-        ASSERT_TRUE(main.Accounts()->SaveAccounts());
-        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
-    });
-    ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
+    ASSERT_NO_FATAL_FAILURE(KeepThenLock([&](TFrmMain& main) {
+        SaveHomeAccount(main, [&](TtwAccount& account) {
+            account.SMTP = smtp;
+            account.SMTPAuthType = 1;
+            account.SMTPUser = QString::fromLatin1(kPeerUser);
+            account.SMTPPass = QString::fromLatin1(kPeerPassword);
+            account.Email = QStringLiteral("home@example.org");
+        });
+    }));
     EXPECT_EQ(TIniFile32(Data + QStringLiteral("accounts.ini")).ReadString("Home", "POPPass", "<none>"), "");
-    LockStore();
 
     PutOnServer(server, "1910000001", "behind the unlock", "unlock@example.org");
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
-        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
-        ASSERT_TRUE(in && in->EnsureIndexLoaded());
-        const int inBefore = LiveMessages(in);
-        auto* network = Unit<TNetworkBindings>();
-        ASSERT_NE(network, nullptr);
-
-        // The check asks the store, which shows its unlock prompt and holds it.
-        ExecuteInternalCommand(QStringLiteral("menu/checkmail"), {});
-        ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
-            << PromptLog().toStdString() << main.ProgressLog.join(u'\n').toStdString();
-        EXPECT_TRUE(network->MailCheck.Running());
+        TMenuCheck check;
+        ASSERT_NO_FATAL_FAILURE(CheckUpToTheHeldPrompt(main, check));
 
         // Meanwhile the user writes and sends a message through a server that
         // asks a password: every key goes where it was typed, and no window
@@ -486,15 +553,12 @@ TEST_F(KeyringHeldChild, ACheckASendAndTheOptionsWaitOnTheirOwnForTheUnlock)
         QPointer<TFrmCompose> w;
         ASSERT_NO_FATAL_FAILURE(TypeNewMessage(*Unit<TComposeBindings>(), frame, QStringLiteral("Behind the unlock"),
                                                QStringLiteral("Typed while the store waits."), w));
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_EQ(QApplication::activeWindow(), w.data());
-        EXPECT_EQ(w->EditSubject->text(), QStringLiteral("Behind the unlock"));
         const int sentBefore = SmtpDelivered();
         const int loginsBefore = SmtpLogins();
         QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(SmtpDelivered(), sentBefore) << "the send waits for the store";
-        EXPECT_EQ(LiveMessages(in), inBefore) << "the check waits for the store";
+        EXPECT_EQ(LiveMessages(check.In), check.Before) << "the check waits for the store";
         EXPECT_FALSE(PromptLog().endsWith("answered\n"));
 
         // The options come at once with the program's password not known yet,
@@ -519,9 +583,7 @@ TEST_F(KeyringHeldChild, ACheckASendAndTheOptionsWaitOnTheirOwnForTheUnlock)
         EXPECT_TRUE(seen);
 
         // The answer lets the check and the send go on with the stored passwords.
-        EXPECT_TRUE(FormsTest::WaitFor([&] { return LiveMessages(in) == inBefore + 1 && server.Files().isEmpty() &&
-                                                    !network->MailCheck.Running(); }, 60000))
-            << main.ProgressLog.join(u'\n').toStdString();
+        ExpectFetched(main, check, server);
         EXPECT_TRUE(FormsTest::WaitFor([&] { return w.isNull() && SmtpDelivered() == sentBefore + 1; }, 60000))
             << main.ProgressLog.join(u'\n').toStdString();
         EXPECT_TRUE(SmtpDeliveredData(sentBefore + 1, nullptr).contains("Subject: Behind the unlock\r\n"));
@@ -533,8 +595,6 @@ TEST_F(KeyringHeldChild, ACheckASendAndTheOptionsWaitOnTheirOwnForTheUnlock)
 
 TEST_F(KeyringHeldChild, TheServerViewAndASendThroughTheProgramsServerWaitForTheUnlock)
 {
-    if (!InChild())
-        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
     // A window that still read the store itself would hang here until the
     // store gave up on its prompt, then ask the user.
     Keyring::SetWait(30000);
@@ -542,22 +602,15 @@ TEST_F(KeyringHeldChild, TheServerViewAndASendThroughTheProgramsServerWaitForThe
     const QString smtp = QStringLiteral("127.0.0.1:%1").arg(TPeers::Instance().Smtp().Port(QStringLiteral("smtp")));
     // The program's own outgoing server asks a password, the account sends
     // through it; both passwords go into the store.
-    RunProgram([&](TFrmMain& main, TFrmApp&) {
-        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
-        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
-        account->Email = QStringLiteral("home@example.org");
-        account->Modified = true;
-        ASSERT_TRUE(main.Accounts()->SaveAccounts());
+    ASSERT_NO_FATAL_FAILURE(KeepThenLock([&](TFrmMain& main) {
+        SaveHomeAccount(main, [](TtwAccount& account) { account.Email = QStringLiteral("home@example.org"); });
         main.Settings.Mail.SMTP = smtp;
         main.Settings.Mail.SMTPAuth = true;
         main.Settings.Mail.SMTPAuthType = 1;
         main.Settings.Mail.SMTPUser = QString::fromLatin1(kPeerUser);
         main.Settings.Mail.SMTPPass = QString::fromLatin1(kPeerPassword);
         ASSERT_TRUE(main.Settings.SaveIni());
-        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
-    });
-    ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
-    LockStore();
+    }));
     PutOnServer(server, "1910000002", "listed behind the unlock", "listed@example.org");
 
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
@@ -570,8 +623,7 @@ TEST_F(KeyringHeldChild, TheServerViewAndASendThroughTheProgramsServerWaitForThe
         const int sentBefore = SmtpDelivered();
         const int loginsBefore = SmtpLogins();
         QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
-            << PromptLog().toStdString() << main.ProgressLog.join(u'\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(AwaitHeldPrompt(main));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(SmtpDelivered(), sentBefore) << "the send waits for the store";
 
@@ -607,30 +659,22 @@ TEST_F(KeyringHeldChild, TheServerViewAndASendThroughTheProgramsServerWaitForThe
             << main.ProgressLog.join(u'\n').toStdString();
         EXPECT_TRUE(SmtpDeliveredData(sentBefore + 1, nullptr).contains("Subject: Via the program\r\n"));
         EXPECT_EQ(SmtpLogins(), loginsBefore + 1) << "the send logged in with the stored password";
-        EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
-        EXPECT_FALSE(watch.Waited);
+        ExpectUnlockedWithoutAWait(watch);
         window->close();
     });
 }
 
 TEST_F(KeyringHeldChild, TheOnlineFolderWaitsOnItsOwnForTheUnlock)
 {
-    if (!InChild())
-        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
     Keyring::SetWait(30000);
     TPeerMaildir server;
-    RunProgram([&](TFrmMain& main, TFrmApp&) {
-        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
-        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
-        account->Protocol = apIMAP4;
-        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("imap"));
-        account->Modified = true;
-        ASSERT_TRUE(main.Accounts()->SaveAccounts());
-        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
-    });
-    ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
+    ASSERT_NO_FATAL_FAILURE(KeepThenLock([](TFrmMain& main) {
+        SaveHomeAccount(main, [](TtwAccount& account) {
+            account.Protocol = apIMAP4;
+            account.POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("imap"));
+        });
+    }));
     EXPECT_EQ(TIniFile32(Data + QStringLiteral("accounts.ini")).ReadString("Home", "POPPass", "<none>"), "");
-    LockStore();
     PutOnServer(server, "1910000003", "online behind the unlock", "online@example.org");
 
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
@@ -648,46 +692,34 @@ TEST_F(KeyringHeldChild, TheOnlineFolderWaitsOnItsOwnForTheUnlock)
         // The folder's login asks the store, which holds its unlock prompt;
         // meanwhile the user writes a message, every key where it was typed.
         ASSERT_TRUE(controller->GetOnlineMailboxIndex(root));
-        ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
-            << PromptLog().toStdString() << main.ProgressLog.join(u'\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(AwaitHeldPrompt(main));
         QPointer<TFrmCompose> w;
         ASSERT_NO_FATAL_FAILURE(TypeNewMessage(*Unit<TComposeBindings>(), frame, QStringLiteral("While it logs in"),
                                                QStringLiteral("Typed meanwhile."), w));
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_EQ(QApplication::activeWindow(), w.data());
-        EXPECT_EQ(w->EditSubject->text(), QStringLiteral("While it logs in"));
         EXPECT_EQ(LiveMessages(root), 0);
 
         ReleasePrompt();
         EXPECT_TRUE(FormsTest::WaitFor([&] { return LiveMessages(root) == 1; }, 60000))
             << main.ProgressLog.join(u'\n').toStdString();
         EXPECT_EQ(account->POPPass, QString::fromLatin1(kPeerPassword));
-        EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
-        EXPECT_FALSE(watch.Waited);
+        ExpectUnlockedWithoutAWait(watch);
         w->close();
     });
 }
 
 TEST_F(KeyringHeldChild, ANewsPostWaitsOnItsOwnForTheUnlock)
 {
-    if (!InChild())
-        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
     // A post that still read the store on the main thread would hold every
     // window here until the store gave up, then post without its password.
     Keyring::SetWait(30000);
-    RunProgram([&](TFrmMain& main, TFrmApp&) {
-        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
-        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
-        account->Protocol = apNNTP;
-        account->POPServer = NewsServer();
-        account->Email = QStringLiteral("home@example.org");
-        account->Modified = true;
-        ASSERT_TRUE(main.Accounts()->SaveAccounts());
-        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
-    });
-    ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
+    ASSERT_NO_FATAL_FAILURE(KeepThenLock([](TFrmMain& main) {
+        SaveHomeAccount(main, [](TtwAccount& account) {
+            account.Protocol = apNNTP;
+            account.POPServer = NewsServer();
+            account.Email = QStringLiteral("home@example.org");
+        });
+    }));
     EXPECT_EQ(TIniFile32(Data + QStringLiteral("accounts.ini")).ReadString("Home", "POPPass", "<none>"), "");
-    LockStore();
     const qint64 before = NewestArticleNumber();
 
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
@@ -709,16 +741,12 @@ TEST_F(KeyringHeldChild, ANewsPostWaitsOnItsOwnForTheUnlock)
         post->Body->setFocus();
         QTest::keyClicks(post->Body, QStringLiteral("Waits for the store, not the window."));
         QTest::keyClick(post->Body, Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
-            << PromptLog().toStdString() << main.ProgressLog.join(u'\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(AwaitHeldPrompt(main));
 
         // Meanwhile the user writes a message, every key where it was typed.
         QPointer<TFrmCompose> w;
         ASSERT_NO_FATAL_FAILURE(TypeNewMessage(*compose, frame, QStringLiteral("While it posts"),
                                                QStringLiteral("Typed meanwhile."), w));
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_EQ(QApplication::activeWindow(), w.data());
-        EXPECT_EQ(w->EditSubject->text(), QStringLiteral("While it posts"));
         EXPECT_FALSE(post.isNull()) << "the post waits for the store";
         EXPECT_EQ(NewestArticleNumber(), before);
         EXPECT_FALSE(PromptLog().endsWith("answered\n"));
@@ -732,8 +760,7 @@ TEST_F(KeyringHeldChild, ANewsPostWaitsOnItsOwnForTheUnlock)
         EXPECT_EQ(last, before + 1) << main.ProgressLog.join(u'\n').toStdString();
         EXPECT_TRUE(article.contains(" Posted behind the unlock\r\n")) << article.toStdString();
         EXPECT_TRUE(article.contains("Waits for the store, not the window.")) << article.toStdString();
-        EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
-        EXPECT_FALSE(watch.Waited);
+        ExpectUnlockedWithoutAWait(watch);
         w->close();
     });
 }
@@ -759,8 +786,6 @@ void StoredAndDeciphered(TtwMailbox* mailbox, QByteArray& stored, TmsMessage& de
 
 TEST_F(KeyringHeldChild, ACheckAndASendStoreEncipheredOnceTheStoreAnswers)
 {
-    if (!InChild())
-        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
     // A read that still waited on the main thread would hold it until the
     // store gave up, then store the copies in clear.
     Keyring::SetWait(30000);
@@ -768,18 +793,14 @@ TEST_F(KeyringHeldChild, ACheckAndASendStoreEncipheredOnceTheStoreAnswers)
     const QString smtp = QStringLiteral("127.0.0.1:%1").arg(TPeers::Instance().Smtp().Port(QStringLiteral("smtp")));
     // Received and sent mail of the account is stored enciphered; its
     // server needs no password to send.
-    RunProgram([&](TFrmMain& main, TFrmApp&) {
-        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
-        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
-        account->Email = QStringLiteral("home@example.org");
-        account->SMTP = smtp;
-        account->EncryptIn = account->EncryptOut = true;
-        account->EncryptPass = QStringLiteral("cipher pass");
-        account->Modified = true;
-        ASSERT_TRUE(main.Accounts()->SaveAccounts());
-        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
-    });
-    ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
+    ASSERT_NO_FATAL_FAILURE(KeepThenLock([&](TFrmMain& main) {
+        SaveHomeAccount(main, [&](TtwAccount& account) {
+            account.Email = QStringLiteral("home@example.org");
+            account.SMTP = smtp;
+            account.EncryptIn = account.EncryptOut = true;
+            account.EncryptPass = QStringLiteral("cipher pass");
+        });
+    }));
     // The server password kept in the file: the encryption password is the
     // only one the store is asked for.
     {
@@ -788,55 +809,41 @@ TEST_F(KeyringHeldChild, ACheckAndASendStoreEncipheredOnceTheStoreAnswers)
         accounts.WriteString("Home", "POPPass", ScrambleText(QString::fromLatin1(kPeerPassword), AccountPasswordKeys::kServer));
         ASSERT_TRUE(accounts.UpdateFile());
     }
-    LockStore();
     PutOnServer(server, "1910000004", "enciphered behind the unlock", "enciphered@example.org");
 
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
         TMainThreadReadWatch watch;
-        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
-        ASSERT_TRUE(in && in->EnsureIndexLoaded());
-        const int inBefore = LiveMessages(in);
-        auto* network = Unit<TNetworkBindings>();
-        ASSERT_NE(network, nullptr);
-
         // The check fetches the message and asks the store for the password
         // its copy is enciphered with; the store holds its unlock prompt.
-        ExecuteInternalCommand(QStringLiteral("menu/checkmail"), {});
-        ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
-            << PromptLog().toStdString() << main.ProgressLog.join(u'\n').toStdString();
-        EXPECT_TRUE(network->MailCheck.Running());
+        TMenuCheck check;
+        ASSERT_NO_FATAL_FAILURE(CheckUpToTheHeldPrompt(main, check));
 
         // Meanwhile a message is written and sent: it goes out at once, every
         // key where it was typed; its Sent copy waits for the password too.
         QPointer<TFrmCompose> w;
         ASSERT_NO_FATAL_FAILURE(TypeNewMessage(*Unit<TComposeBindings>(), frame, QStringLiteral("Kept enciphered"),
                                                QStringLiteral("Sent while the store waits."), w));
-        EXPECT_EQ(QApplication::activeWindow(), w.data());
-        EXPECT_EQ(w->EditSubject->text(), QStringLiteral("Kept enciphered"));
         const int sentBefore = SmtpDelivered();
         QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
         EXPECT_TRUE(FormsTest::WaitFor([&] { return SmtpDelivered() == sentBefore + 1; }, 60000))
             << main.ProgressLog.join(u'\n').toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_EQ(LiveMessages(in), inBefore) << "the check waits for the store";
+        EXPECT_EQ(LiveMessages(check.In), check.Before) << "the check waits for the store";
         EXPECT_FALSE(PromptLog().endsWith("answered\n"));
 
         ReleasePrompt();
-        EXPECT_TRUE(FormsTest::WaitFor([&] { return LiveMessages(in) == inBefore + 1 && server.Files().isEmpty() &&
-                                                    !network->MailCheck.Running(); }, 60000))
-            << main.ProgressLog.join(u'\n').toStdString();
+        ExpectFetched(main, check, server);
         TtwMailbox* sent = nullptr;
         EXPECT_TRUE(FormsTest::WaitFor([&] {
             sent = main.MailStore()->FindMailbox(QStringLiteral("Sent"));
             return w.isNull() && sent && sent->EnsureIndexLoaded() && LiveMessages(sent) == 1;
         }, 60000)) << main.ProgressLog.join(u'\n').toStdString();
         ASSERT_NE(sent, nullptr);
-        EXPECT_FALSE(watch.Waited);
-        EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
+        ExpectUnlockedWithoutAWait(watch);
 
         // Both copies are stored enciphered with the account's password.
         main.EncryptionPassword = QStringLiteral("cipher pass");
-        for (const auto& [mailbox, subject] : {std::pair{in, QStringLiteral("enciphered behind the unlock")},
+        for (const auto& [mailbox, subject] : {std::pair{check.In, QStringLiteral("enciphered behind the unlock")},
                                                std::pair{sent, QStringLiteral("Kept enciphered")}}) {
             QByteArray stored;
             TmsMessage deciphered;
@@ -860,31 +867,22 @@ QByteArray HttpRequests()
 
 TEST_F(KeyringHeldChild, APictureGoesThroughTheProxyOnceTheStoreAnswers)
 {
-    if (!InChild())
-        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
     // A viewer that still read the store on the main thread would hold it
     // until the store gave up, then fetch without the password.
     Keyring::SetWait(30000);
-    RunProgram([&](TFrmMain& main, TFrmApp&) {
-        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
-        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
-        account->Email = QStringLiteral("home@example.org");
-        account->Modified = true;
-        ASSERT_TRUE(main.Accounts()->SaveAccounts());
+    ASSERT_NO_FATAL_FAILURE(KeepThenLock([](TFrmMain& main) {
+        SaveHomeAccount(main, [](TtwAccount& account) { account.Email = QStringLiteral("home@example.org"); });
         main.Settings.Program.ProxyHost = QStringLiteral("127.0.0.1");
         main.Settings.Program.ProxyPort = TPeers::Instance().Http().Port(QStringLiteral("http"));
         main.Settings.Program.ProxyUsername = QStringLiteral("proxy");
         main.Settings.Program.ProxyPassword = QStringLiteral("proxy secret");
         ASSERT_TRUE(main.Settings.SaveIni());
-        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
         StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")),
                          "From: Ann Example <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Pictured\r\n"
                          "Message-ID: <pictured@example.org>\r\nContent-Type: text/html\r\n"
                          "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\n\r\n"
                          "<html><body><p>A picture:</p><img src=\"http://pictures.invalid/redirect/0\"></body></html>\r\n");
-    });
-    ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
-    LockStore();
+    }));
 
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
         TMainThreadReadWatch watch;
@@ -899,14 +897,10 @@ TEST_F(KeyringHeldChild, APictureGoesThroughTheProxyOnceTheStoreAnswers)
 
         // The picture's fetch asks the store, which holds its unlock prompt;
         // meanwhile the user writes a message, every key where it was typed.
-        ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
-            << PromptLog().toStdString();
+        ASSERT_NO_FATAL_FAILURE(AwaitHeldPrompt(main));
         QPointer<TFrmCompose> w;
         ASSERT_NO_FATAL_FAILURE(TypeNewMessage(*Unit<TComposeBindings>(), frame, QStringLiteral("While it fetches"),
                                                QStringLiteral("Typed meanwhile."), w));
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_EQ(QApplication::activeWindow(), w.data());
-        EXPECT_EQ(w->EditSubject->text(), QStringLiteral("While it fetches"));
         EXPECT_FALSE(HttpRequests().contains("pictures.invalid")) << "nothing goes without the password";
 
         ReleasePrompt();
@@ -915,20 +909,17 @@ TEST_F(KeyringHeldChild, APictureGoesThroughTheProxyOnceTheStoreAnswers)
         EXPECT_TRUE(FormsTest::WaitFor([&] { return HttpRequests().contains(authorization); }, 60000))
             << HttpRequests().toStdString();
         EXPECT_TRUE(HttpRequests().contains("GET http://pictures.invalid/redirect/0 HTTP/1.1\r\n"));
-        EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
-        EXPECT_FALSE(watch.Waited);
+        ExpectUnlockedWithoutAWait(watch);
         w->close();
     });
 }
 
 TEST_F(KeyringHeldChild, AProtectedFolderWaitsOnItsOwnForTheUnlock)
 {
-    if (!InChild())
-        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
     // An opening that still read the store itself would hold every window
     // here until the store gave up on its prompt.
     Keyring::SetWait(30000);
-    RunProgram([&](TFrmMain& main, TFrmApp&) {
+    ASSERT_NO_FATAL_FAILURE(KeepThenLock([](TFrmMain& main) {
         for (const char* name : {"Secret", "Private"}) {
             TtwMailbox* folder = main.MailStore()->CreateMailbox(QString::fromLatin1(name));
             ASSERT_NE(folder, nullptr);
@@ -936,10 +927,7 @@ TEST_F(KeyringHeldChild, AProtectedFolderWaitsOnItsOwnForTheUnlock)
             folder->SetProtectionPassword(QString::fromLatin1(name) + QStringLiteral(" pw"));
             ASSERT_TRUE(folder->SaveSettings()) << qPrintable(folder->LastError);
         }
-        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
-    });
-    ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
-    LockStore();
+    }));
 
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
         TMainThreadReadWatch watch;
@@ -992,8 +980,7 @@ TEST_F(KeyringHeldChild, AProtectedFolderWaitsOnItsOwnForTheUnlock)
         // Opening the folder asks the store, which holds its unlock prompt;
         // the windows stay usable and no question comes meanwhile.
         controller->OpenMailboxByName(QStringLiteral("Secret"));
-        ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
-            << PromptLog().toStdString();
+        ASSERT_NO_FATAL_FAILURE(AwaitHeldPrompt(main));
         EXPECT_TRUE(controller->WaitingForStore());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(controller->ShownMailbox(), nullptr);
@@ -1043,21 +1030,18 @@ TEST_F(KeyringHeldChild, AProtectedFolderWaitsOnItsOwnForTheUnlock)
         EXPECT_EQ(questions.size(), 2);
         state->Done = true;
         FormUi->ModalPrompts = false;
-        EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
-        EXPECT_FALSE(watch.Waited);
+        ExpectUnlockedWithoutAWait(watch);
     });
 }
 
 TEST_F(KeyringHeldChild, AServerFoldersTransferWaitsOnItsOwnForTheUnlock)
 {
-    if (!InChild())
-        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
     Keyring::SetWait(30000);
     TPeerMaildir server;
     // A folder bound to the peer's IMAP mailbox keeps its server password in
     // the store.
     QString settingsFile;
-    RunProgram([&](TFrmMain& main, TFrmApp&) {
+    ASSERT_NO_FATAL_FAILURE(KeepThenLock([&](TFrmMain& main) {
         TtwMailbox* remote = main.MailStore()->CreateMailbox(QStringLiteral("Remote"));
         ASSERT_NE(remote, nullptr);
         remote->StoreType = stIMAP;
@@ -1067,11 +1051,8 @@ TEST_F(KeyringHeldChild, AServerFoldersTransferWaitsOnItsOwnForTheUnlock)
         remote->SetServerPassword(QString::fromLatin1(kPeerPassword));
         ASSERT_TRUE(remote->SaveSettings()) << qPrintable(remote->LastError);
         settingsFile = remote->GetPath(true) + QStringLiteral(".dat");
-        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
-    });
-    ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
+    }));
     EXPECT_EQ(TIniFile32(settingsFile).ReadString("Store", "Password", "<none>"), "");
-    LockStore();
 
     RunProgram([&](TFrmMain& main, TFrmApp&) {
         TMainThreadReadWatch watch;
@@ -1089,8 +1070,7 @@ TEST_F(KeyringHeldChild, AServerFoldersTransferWaitsOnItsOwnForTheUnlock)
         // unlock prompt, and nothing waits on the main thread meanwhile.
         remote->UploadMessage(&message, QStringLiteral("INBOX"));
         ASSERT_NE(remote->Thread, nullptr);
-        ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
-            << PromptLog().toStdString() << main.ProgressLog.join(u'\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(AwaitHeldPrompt(main));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(server.Files().isEmpty());
 
@@ -1098,7 +1078,6 @@ TEST_F(KeyringHeldChild, AServerFoldersTransferWaitsOnItsOwnForTheUnlock)
         EXPECT_TRUE(FormsTest::WaitFor([&] { return server.Files().size() == 1 && !remote->Thread; }, 60000))
             << main.ProgressLog.join(u'\n').toStdString();
         EXPECT_EQ(remote->GetServerPassword(), QString::fromLatin1(kPeerPassword));
-        EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
-        EXPECT_FALSE(watch.Waited);
+        ExpectUnlockedWithoutAWait(watch);
     });
 }
