@@ -69,6 +69,23 @@
 
 namespace {
 
+// Pixels of the screen where the window is that are the window's own.
+double ShownShare(QWidget& window)
+{
+    const QImage own = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = window.mapToGlobal(QPoint(0, 0));
+    const QImage shown = window.screen()->grabWindow(0, at.x(), at.y(), window.width(), window.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != own.size())
+        return 0;
+    qint64 same = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            same += own.pixel(x, y) == shown.pixel(x, y);
+    return double(same) / (qint64(own.width()) * own.height());
+}
+
 class XServerRoad : public WholeProgramTest {
 protected:
     void SetUp() override
@@ -227,6 +244,31 @@ protected:
         Shows([&] { return done; });
         poll.stop();
         return placed;
+    }
+
+    // The active window, and the screen shows it as drawn: nothing covers it.
+    static bool InFront(QWidget& window)
+    {
+        return QApplication::activeWindow() == &window && ShownShare(window) > 0.9;
+    }
+
+    // The script written into the scripts folder; the Scripts window opened
+    // with F9 over the frame, in front, the script in its editor.
+    void OpenScriptWithF9(TFrmMain& main, TFrmApp& frame, const QString& name, const QByteArray& text,
+                          TFrmScripts*& window)
+    {
+        QFile file(main.ScriptsFolder + name + QStringLiteral(".tav"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        frame.resize(1200, 900);
+        ASSERT_TRUE(ActivateFrame(frame));
+        QTest::keyClick(&frame, Qt::Key_F9);
+        window = Unit<TAutomationBindings>()->Windows.ScriptsWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(Shows([&] { return InFront(*window); })) << "F9 shows the window in front";
+        window->cbScriptName->setCurrentIndex(window->cbScriptName->findText(name));
+        window->PC->setCurrentWidget(window->TabEdit);
     }
 
     static void Save(const QImage& image, const QString& name)
@@ -615,46 +657,16 @@ TEST_F(XServerRoad, TheWindowManagersCloseEndsTheProgram)
     });
 }
 
-namespace {
-
-// Pixels of the screen where the window is that are the window's own.
-double ShownShare(QWidget& window)
-{
-    const QImage own = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint at = window.mapToGlobal(QPoint(0, 0));
-    const QImage shown = window.screen()->grabWindow(0, at.x(), at.y(), window.width(), window.height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    if (shown.size() != own.size())
-        return 0;
-    qint64 same = 0;
-    for (int y = 0; y < own.height(); ++y)
-        for (int x = 0; x < own.width(); ++x)
-            same += own.pixel(x, y) == shown.pixel(x, y);
-    return double(same) / (qint64(own.width()) * own.height());
-}
-
-} // namespace
-
 // The Scripts window stays in front of the frame after its own prompts: the
 // message box of a script it runs, and the name Save asks for.
 TEST_F(XServerRoad, TheScriptsWindowStaysInFrontAfterItsPrompts)
 {
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
         const auto questions = WindowQuestions();
-        QFile file(main.ScriptsFolder + QStringLiteral("Hello.tav"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("MessageBox \"Hello there\"\r\n");
-        file.close();
-        frame.resize(1200, 900);
-        ASSERT_TRUE(ActivateFrame(frame));
-        QTest::keyClick(&frame, Qt::Key_F9);
-        TFrmScripts* window = Unit<TAutomationBindings>()->Windows.ScriptsWindow();
-        ASSERT_NE(window, nullptr);
-        const auto inFront = [&] { return QApplication::activeWindow() == window && ShownShare(*window) > 0.9; };
-        ASSERT_TRUE(Shows(inFront)) << "F9 shows the window in front";
-        window->cbScriptName->setCurrentIndex(window->cbScriptName->findText(QStringLiteral("Hello")));
-        window->PC->setCurrentWidget(window->TabEdit);
+        TFrmScripts* window = nullptr;
+        ASSERT_NO_FATAL_FAILURE(
+            OpenScriptWithF9(main, frame, QStringLiteral("Hello"), "MessageBox \"Hello there\"\r\n", window));
+        const auto inFront = [&] { return InFront(*window); };
 
         QString said;
         FormsTest::WhenModalIs<QMessageBox>([&](QMessageBox* box) {
@@ -697,7 +709,7 @@ TEST_F(XServerRoad, TheComposerStaysInFrontAfterTheSpellingCheck)
         QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
         TFrmCompose* composer = ShownWindow<TFrmCompose>();
         ASSERT_NE(composer, nullptr);
-        const auto inFront = [&] { return QApplication::activeWindow() == composer && ShownShare(*composer) > 0.9; };
+        const auto inFront = [&] { return InFront(*composer); };
         ASSERT_TRUE(Shows(inFront)) << "Ctrl+N shows the composer in front";
         composer->Body->setFocus();
         QTest::keyClicks(composer->Body, QStringLiteral("Teh fox"));
@@ -1022,19 +1034,10 @@ TEST_F(XServerRoad, ADebugRunsCheckKeepsTheScriptsWindowInFrontAndDrawsTheConsol
         program.TavoConsoleEffects = true;
         // The console stays until the road has looked at it.
         program.TavoConsoleAutoClose = false;
-        QFile file(main.ScriptsFolder + QStringLiteral("Check.tav"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("CheckMailForAccount Home\r\n");
-        file.close();
-        frame.resize(1200, 900);
-        ASSERT_TRUE(ActivateFrame(frame));
-        QTest::keyClick(&frame, Qt::Key_F9);
-        TFrmScripts* window = Unit<TAutomationBindings>()->Windows.ScriptsWindow();
-        ASSERT_NE(window, nullptr);
-        const auto inFront = [&] { return QApplication::activeWindow() == window && ShownShare(*window) > 0.9; };
-        ASSERT_TRUE(Shows(inFront)) << "F9 shows the window in front";
-        window->cbScriptName->setCurrentIndex(window->cbScriptName->findText(QStringLiteral("Check")));
-        window->PC->setCurrentWidget(window->TabEdit);
+        TFrmScripts* window = nullptr;
+        ASSERT_NO_FATAL_FAILURE(
+            OpenScriptWithF9(main, frame, QStringLiteral("Check"), "CheckMailForAccount Home\r\n", window));
+        const auto inFront = [&] { return InFront(*window); };
 
         QTest::mouseClick(window->BtnDebug, Qt::LeftButton);
         QPointer<TFrmTavoConsoleW> console;
