@@ -1021,7 +1021,7 @@ TEST_F(KeyringHeldChild, AProtectedFolderWaitsOnItsOwnForTheUnlock)
         FormsTest::WhenModalIs<TFrmMailProp>([&](TFrmMailProp* dialog) {
             propertiesSeen = true;
             EXPECT_TRUE(FormsTest::WaitFor([&] { return dialog->btnOK->isEnabled(); }, 60000))
-                << dialog->windowTitle().toStdString();
+                << dialog->windowTitle().toStdString() << "\n" << PromptLog().toStdString();
             EXPECT_EQ(dialog->EditPass1->text(), QStringLiteral("Private pw"));
             QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
         });
