@@ -25,6 +25,8 @@ import os
 import re
 import sys
 
+from source_tree import source_files
+
 SKIPPED_FOLDERS = ("tests", "bench", "tools", "build")
 # The store itself: its verbs are where entries are written.
 STORE = "mail/model/"
@@ -58,15 +60,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 DEFINITION = re.compile(r"^[A-Za-z_][\w:<>,\s\*&]*?\b((?:\w+::)*~?\w+)\s*\(")
 
 
-def source_files(root):
-    for here, dirs, files in os.walk(root):
-        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and d not in SKIPPED_FOLDERS
-                         and not os.path.exists(os.path.join(here, d, "CMakeCache.txt")))
-        for name in sorted(files):
-            if name.endswith((".h", ".cpp")):
-                path = os.path.relpath(os.path.join(here, name), root).replace(os.sep, "/")
-                if not path.startswith(STORE):
-                    yield path
+def files_outside_the_store(root):
+    return (path for path in source_files(root, skipped=SKIPPED_FOLDERS) if not path.startswith(STORE))
 
 
 TOKEN = re.compile(r"//[^\n]*|/\*.*?\*/|\"(?:\\.|[^\"\\\n])*\"|'(?:\\.|[^'\\\n])*'", re.S)
@@ -131,7 +126,7 @@ def function_at(lines, index):
 def find_writes(root):
     cache = {}
     writes = []
-    for path in source_files(root):
+    for path in files_outside_the_store(root):
         text, includes = read(root, path, cache)
         lines = text.split("\n")
         candidates = [n for n, line in enumerate(lines) if MAY_WRITE.search(line)]

@@ -33,6 +33,8 @@ import os
 import re
 import sys
 
+from source_tree import source_files
+
 # Seam bases not named I<Name>: the command targets every link and menu reaches,
 # and the sources the message variables read.
 EXTRA_SEAMS = ("ICommandTargets", "TVariableSources")
@@ -49,15 +51,6 @@ CONSTANT = re.compile(
     r"(?P<made>[\w:]+)(?:\{\}|\(\))|[A-Z]\w*::\w+"
     r")\s*;$")
 UNUSED = re.compile(r"^\(void\)[\w,\s()]*;$|^Q_UNUSED\(\w+\);$")
-
-
-def source_files(root):
-    for here, dirs, files in os.walk(root):
-        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and d not in SKIPPED_FOLDERS
-                         and not os.path.exists(os.path.join(here, d, "CMakeCache.txt")))
-        for name in sorted(files):
-            if name.endswith((".h", ".cpp")):
-                yield os.path.relpath(os.path.join(here, name), root).replace(os.sep, "/")
 
 
 def without_comments(text):
@@ -128,7 +121,7 @@ class Tree:
     def __init__(self, root):
         self.root = root
         self.texts = {}
-        for path in source_files(root):
+        for path in source_files(root, skipped=SKIPPED_FOLDERS):
             with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
                 self.texts[path] = without_comments(f.read())
         # name -> (path, bases, body start, body end)

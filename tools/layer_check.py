@@ -14,6 +14,8 @@ import os
 import re
 import sys
 
+from source_tree import source_files
+
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c", ".h.in")
 WINDOW_MODULES = ("QtGui", "QtWidgets", "QtPrintSupport", "QtWebEngineWidgets",
                   "QtWebEngineCore", "QtWebEngineQuick", "QtOpenGL", "QtOpenGLWidgets",
@@ -51,16 +53,6 @@ def owner(path, folders):
         if (path == folder or path.startswith(folder + "/")) and (best is None or len(folder) > len(best)):
             best = folder
     return best
-
-
-def source_files(root):
-    for here, dirs, files in os.walk(root):
-        # Build trees (CMakeCache.txt) and hidden folders hold no sources of ours.
-        dirs[:] = sorted(d for d in dirs if not d.startswith(".")
-                         and not os.path.exists(os.path.join(here, d, "CMakeCache.txt")))
-        for name in sorted(files):
-            if name.endswith(SOURCE_SUFFIXES):
-                yield os.path.relpath(os.path.join(here, name), root).replace(os.sep, "/")
 
 
 def resolve(root, source, quote, target):
@@ -109,7 +101,7 @@ def check_tree(root, layers, qt_headers):
     folders = layer_map(layers)
     window_names = window_header_names(qt_headers)
     faults = []
-    for source in source_files(root):
+    for source in source_files(root, SOURCE_SUFFIXES):
         faults.extend(check_file(root, source, folders, window_names))
     return faults
 
