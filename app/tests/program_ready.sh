@@ -1,4 +1,20 @@
-# Sourced by the scripts that signal the running program.
+# Sourced by the scripts that start the program.
+# program_home: a home of the program's own in $home, its runtime folder in
+# $runtime; when the script ends, the program started as $pid is killed and
+# the home removed.
+program_home() {
+    home=$(mktemp -d)
+    runtime="$home/run"
+    mkdir -m 700 "$runtime"
+    pid=""
+    trap end_program_home EXIT
+}
+end_program_home() {
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$home"
+}
+
 # program_catches_close_signals <pid> <program> <tries of 0.1 s>: true once the
 # process is the program (not the subshell before its exec, whose EXIT trap
 # catches the same signals) and catches SIGHUP and SIGTERM, which it does from

@@ -19,16 +19,7 @@ if [ "${2:-}" != --inside ]; then
 fi
 screen=$3/Xvfb_screen0
 . "$here/program_ready.sh"
-home=$(mktemp -d)
-runtime="$home/run"
-mkdir -m 700 "$runtime"
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$home"
-}
-trap cleanup EXIT
+program_home
 fail() {
     echo "FAIL: $*" >&2
     [ -n "${SORLA_TEST_ARTIFACTS:-}" ] && cp "$screen" "$SORLA_TEST_ARTIFACTS/scripts-window-screen.xwd"

@@ -5,16 +5,7 @@
 set -u
 sorla=$1
 . "$(dirname "$0")/program_ready.sh"
-home=$(mktemp -d)
-runtime="$home/run"
-mkdir -m 700 "$runtime"
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$home"
-}
-trap cleanup EXIT
+program_home
 fail() { echo "FAIL: $*" >&2; exit 1; }
 start() { cd "$home" && exec env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$runtime" "$@"; }
 data="$home/.local/share/Sorla"
