@@ -86,6 +86,16 @@ std::vector<TEditCase> EditCases()
 class EntryEdits : public TMailboxFixture {
 protected:
     std::unique_ptr<TtwMailbox> Open() { return std::make_unique<TtwMailbox>(Level.get(), stLocal, mtUser, "Box"); }
+
+    // The folder opened with one message added and its index saved.
+    void OpenWithOneSaved(std::unique_ptr<TtwMailbox>& box, TIndexItem*& entry)
+    {
+        box = Open();
+        ASSERT_TRUE(box->EnsureIndexLoaded());
+        entry = box->AddMessage(SampleMessage(1).get(), false, false);
+        ASSERT_NE(entry, nullptr) << qPrintable(box->LastError);
+        ASSERT_TRUE(box->SaveIndex());
+    }
 };
 
 } // namespace
@@ -96,11 +106,9 @@ TEST_F(EntryEdits, EachEditIsOneNoticeAndReachesTheSavedIndex)
         SCOPED_TRACE(c.Caller);
         for (const char* name : {"Box.mbx", "Box.idb", "Box.dat"})
             QFile::remove(File(name));
-        auto box = Open();
-        ASSERT_TRUE(box->EnsureIndexLoaded());
-        TIndexItem* entry = box->AddMessage(SampleMessage(1).get(), false, false);
-        ASSERT_NE(entry, nullptr) << qPrintable(box->LastError);
-        ASSERT_TRUE(box->SaveIndex());
+        std::unique_ptr<TtwMailbox> box;
+        TIndexItem* entry = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenWithOneSaved(box, entry));
 
         TChangeRecorder recorder;
         Level->Observers.Add(&recorder);
@@ -137,11 +145,9 @@ TEST_F(EntryEdits, AnEditOfNoEntryTellsNobody)
 // reason to write the index: the requests are told, the search's note is not.
 TEST_F(EntryEdits, SessionOnlyEditsLeaveTheIndexSaved)
 {
-    auto box = Open();
-    ASSERT_TRUE(box->EnsureIndexLoaded());
-    TIndexItem* entry = box->AddMessage(SampleMessage(1).get(), false, false);
-    ASSERT_NE(entry, nullptr) << qPrintable(box->LastError);
-    ASSERT_TRUE(box->SaveIndex());
+    std::unique_ptr<TtwMailbox> box;
+    TIndexItem* entry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithOneSaved(box, entry));
     TChangeRecorder recorder;
     Level->Observers.Add(&recorder);
     box->SetEntryServerRequests(entry, sfDownload | sfFromCheck);
