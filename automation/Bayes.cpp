@@ -3,6 +3,7 @@
 
 #include "foundation/CAsciiWords.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -187,11 +188,14 @@ bool OpensHeader(QByteArrayView line, qsizetype& colon)
     return blank < 0 || colon < blank;
 }
 
-QByteArray HeaderPrefix(QByteArrayView lowered, qsizetype colon)
+// The name of the header a lowered line opens, trimmed and upper-cased,
+// then "-", into prefix (its room reused from one header to the next).
+void SetHeaderPrefix(QByteArrayView lowered, qsizetype colon, QByteArray& prefix)
 {
-    QByteArray prefix = TrimmedView(lowered.first(colon)).toByteArray();
-    std::transform(prefix.begin(), prefix.end(), prefix.begin(), UpperAscii);
-    return prefix + '-';
+    const QByteArrayView name = TrimmedView(lowered.first(colon));
+    prefix.resize(name.size() + 1);
+    std::transform(name.begin(), name.end(), prefix.begin(), UpperAscii);
+    prefix[name.size()] = '-';
 }
 
 QByteArray LoweredLine(const QByteArray& line)
@@ -328,35 +332,47 @@ void TBayesDoc::TokenizeBody(const QByteArrayList& headerLines, const QByteArray
 void TBayesDoc::TokenizeHeaders(const QByteArrayList& lines)
 {
     Clear();
-    QByteArray prefix;
-    QByteArray word; // reused: its room stays from one run to the next
+    // Every line of every learnt message passes here: the buffers keep their
+    // room from one line to the next, and a token is put together on the stack.
+    QByteArray& lowered = FLoweredLine;
+    QByteArray& prefix = FHeaderPrefix;
+    prefix.resize(0);
     bool ignored = false;
     for (const QByteArray& line : lines) {
-        const QByteArray lowered = LoweredLine(line);
+        lowered.resize(line.size());
+        std::transform(line.begin(), line.end(), lowered.begin(), LowerAscii);
         qsizetype colon = -1;
         if (OpensHeader(lowered, colon)) {
-            prefix = HeaderPrefix(lowered, colon);
+            SetHeaderPrefix(lowered, colon, prefix);
             ignored = IsIgnoredHeader(prefix);
         }
         if (ignored)
             continue;
         WalkRuns(lowered, kHeaderChars, kHeaderRun, [&](QByteArrayView run) {
-            word.truncate(0);
-            word.append(prefix);
-            word.append(run.data(), run.size());
-            AddWord(TrimmedView(word));
+            // The prefix is trimmed and a run holds no blank, so the word needs
+            // no trimming; one longer than a word may be is dropped whole.
+            const qsizetype size = prefix.size() + run.size();
+            if (size > kMaxWord)
+                return;
+            char word[kMaxWord];
+            std::memcpy(word, prefix.constData(), size_t(prefix.size()));
+            std::memcpy(word + prefix.size(), run.data(), size_t(run.size()));
+            AddWord(QByteArrayView(word, size));
         });
     }
 }
 
 bool IsIgnoredHeader(QByteArrayView prefix)
 {
-    QByteArray name = prefix.toByteArray();
-    const qsizetype colon = name.indexOf(':');
+    // Once per header of every learnt message: worked on the stack.
+    QVarLengthArray<char, 128> name(prefix.begin(), prefix.end());
+    const qsizetype colon = prefix.indexOf(':');
     if (colon >= 0)
-        name.remove(colon, 1);
-    name = TrimmedView(LoweredLine(name)).toByteArray();
-    if (name.endsWith('-'))
-        name.chop(1);
-    return IgnoredHeaders().contains(name);
+        name.remove(colon);
+    std::transform(name.begin(), name.end(), name.begin(), LowerAscii);
+    QByteArrayView trimmed = TrimmedView(QByteArrayView(name.constData(), name.size()));
+    if (trimmed.endsWith('-'))
+        trimmed.chop(1);
+    const QByteArrayList& names = IgnoredHeaders();
+    return std::any_of(names.begin(), names.end(), [&](const QByteArray& ignored) { return ignored == trimmed; });
 }

@@ -100,6 +100,9 @@ private:
     // Room a score reuses from one message to the next.
     mutable std::vector<const TBayesTable::TEntry*> FScored;
     mutable std::vector<TBayesEvidence> FEvidence;
+    // Room the header tokenizer reuses from one line to the next.
+    QByteArray FLoweredLine;
+    QByteArray FHeaderPrefix;
 };
 
 // A header name whose tokens are not counted (given as a tokenizer prefix).
