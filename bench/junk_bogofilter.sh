@@ -4,8 +4,8 @@
 # Without a corpus of the user's it runs on two made ones of different shape:
 # mail of a few paragraphs (30 % junk) and short, mostly HTML mail (50 % junk).
 # Prints per side learn and classify messages per second, each side timed as
-# whole processes from spawn to exit (classify: best of three runs taken in
-# turns), database size, our save time, accuracy against the
+# whole processes from spawn to exit (best of three runs taken in turns),
+# database size, our save time, accuracy against the
 # labels, the agreement of the verdicts and the ratios ours/bogofilter. The goals are a classify throughput of at least
 # 3 times bogofilter's and an accuracy at least bogofilter's at the default
 # "JunkBayesBias" of 20; the accuracy at the settings 15 and 10 is printed
@@ -42,27 +42,36 @@ bench_corpus() {
     cut -d' ' -f2- "$labels" | tr '\n' '\0' | xargs -0 cat > /dev/null
 
     # Ours: one process learns everything and saves once; one classifies.
+    # bogofilter: bulk registration of each kind, bulk classification.
     # Both sides are timed as whole processes, from the spawn to the exit
     # (start, opening and saving the databases included), the same way.
-    mkdir "$w/ours"
-    start=$(now)
-    "$tool" learn "$w/ours" "$w/train.txt" > "$w/ours.learn"
-    ours_learn=$(calc "$(now) - $start")
-    read -r _ ours_save ours_bytes < "$w/ours.learn"
-    for setting in 15 10; do
-        "$tool" classify "$w/ours" "$w/test.txt" "$w/ours-$setting.out" "$setting" > /dev/null
-    done
-
-    # bogofilter: bulk registration of each kind, bulk classification.
-    mkdir "$w/bogo"
     grep '^spam ' "$w/train.txt" | cut -d' ' -f2- > "$w/train.spam"
     grep '^ham ' "$w/train.txt" | cut -d' ' -f2- > "$w/train.ham"
     cut -d' ' -f2- "$w/test.txt" > "$w/test.files"
-    start=$(now)
-    bogofilter -d "$w/bogo" -s -b < "$w/train.spam"
-    bogofilter -d "$w/bogo" -n -b < "$w/train.ham"
-    bogo_learn=$(calc "$(now) - $start")
+    # The learn runs take turns too, each from empty databases, each side's
+    # best of three: one run of a second or less is a coin toss beside load.
+    ours_learn=1000000 bogo_learn=1000000
+    for _ in 1 2 3; do
+        rm -rf "$w/ours" "$w/bogo"
+        mkdir "$w/ours" "$w/bogo"
+        start=$(now)
+        "$tool" learn "$w/ours" "$w/train.txt" > "$w/ours.learn.try"
+        seconds=$(calc "$(now) - $start")
+        if [ "$(calc "$seconds < $ours_learn")" = 1 ]; then
+            ours_learn=$seconds
+            mv "$w/ours.learn.try" "$w/ours.learn"
+        fi
+        start=$(now)
+        bogofilter -d "$w/bogo" -s -b < "$w/train.spam"
+        bogofilter -d "$w/bogo" -n -b < "$w/train.ham"
+        seconds=$(calc "$(now) - $start")
+        if [ "$(calc "$seconds < $bogo_learn")" = 1 ]; then bogo_learn=$seconds; fi
+    done
+    read -r _ ours_save ours_bytes < "$w/ours.learn"
     bogo_bytes=$(du -sb "$w/bogo" | cut -f1)
+    for setting in 15 10; do
+        "$tool" classify "$w/ours" "$w/test.txt" "$w/ours-$setting.out" "$setting" > /dev/null
+    done
     # The classify runs take turns, each side's best of three: one run of
     # either moves with the machine's load by a third between minutes.
     ours_classify=1000000 bogo_classify=1000000
