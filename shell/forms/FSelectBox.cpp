@@ -1,6 +1,6 @@
 #include "shell/forms/FSelectBox.h"
 
-#include "shell/CArtwork.h"
+#include "shell/forms/FFolderIcons.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -85,7 +85,7 @@ void TFrmSelectBox::Init()
         auto* item = level == 0 ? new QTreeWidgetItem(MailTree) : new QTreeWidgetItem(parents.last());
         item->setText(0, row.Caption);
         item->setData(0, kPathRole, row.Path);
-        item->setIcon(0, QIcon(Artwork::FolderIconPath(row.ImageIndex)));
+        item->setIcon(0, FolderIcon(row.ImageIndex));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
         parents << item;

@@ -1,13 +1,13 @@
 #include "shell/forms/FShortcuts.h"
 
 #include "mail/model/CMailbox.h"
-#include "shell/CArtwork.h"
 #include "shell/CShortcutsList.h"
 #include "shell/FMain.h"
 #include "shell/CCommandRouter.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
+#include "shell/forms/FFolderIcons.h"
 #include "shell/forms/FHtmlRows.h"
 #include "shell/forms/FMessageDrops.h"
 
@@ -127,7 +127,7 @@ void TFrmShortcuts::AddMailboxToShortcuts(TtwMailbox* folder)
     while (at < Tree->topLevelItemCount() && FolderOf(Tree->topLevelItem(at)))
         ++at;
     auto* row = new QTreeWidgetItem({folder->GetDisplayName()});
-    row->setIcon(0, QIcon(Artwork::FolderIconPath(folder->GetImageIndex())));
+    row->setIcon(0, FolderIcon(folder->GetImageIndex()));
     row->setData(0, kFolderRole, QVariant::fromValue<void*>(folder));
     Tree->insertTopLevelItem(at, row);
 }

@@ -5,10 +5,10 @@
 #include "mail/model/CStoreObservers.h"
 #include "mail/model/IStoreRows.h"
 #include "mail/ui/CFolderRowColours.h"
-#include "shell/CArtwork.h"
 #include "shell/CSkin.h"
 #include "shell/CMessageDrops.h"
 #include "shell/IMailStore.h"
+#include "shell/forms/FFolderIcons.h"
 #include "shell/forms/FHtmlRows.h"
 #include "shell/forms/FSkinColours.h"
 
@@ -96,7 +96,7 @@ public:
     {
         FImage = index;
         if (FItem)
-            FItem->setIcon(0, QIcon(Artwork::FolderIconPath(index)));
+            FItem->setIcon(0, FolderIcon(index));
     }
     void Repaint() override { FView.viewport()->update(); }
 
@@ -138,7 +138,7 @@ IFolderTreeRow* TFolderTreeView::AddLocalFoldersRow()
 
 void TFolderTreeView::SetLocalFoldersIcon()
 {
-    FLocalFolders->setIcon(0, QIcon(Artwork::FolderIconPath(FLocalFolders->isExpanded() ? 12 : 11)));
+    FLocalFolders->setIcon(0, FolderIcon(FLocalFolders->isExpanded() ? 12 : 11));
 }
 
 void TFolderTreeView::ExpandedChanged(QTreeWidgetItem* item)

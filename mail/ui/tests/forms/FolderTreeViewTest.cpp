@@ -9,6 +9,7 @@
 #include "mail/model/tests/support/TreeHostFake.h"
 #include "mail/ui/CFolderRowColours.h"
 #include "mail/ui/forms/FFolderTree.h"
+#include "shell/CArtwork.h"
 #include "shell/CMailboxTreeStore.h"
 #include "shell/CSkin.h"
 
@@ -83,6 +84,28 @@ TEST_F(FolderTreeView, RowsShowTheStoresCaptions)
         EXPECT_EQ(view.RowOf(view.topLevelItem(1)), out->FolderNode);
         Tree.ClearTreeNodes();
     }
+}
+
+// Rows of one kind show one picture, decoded once for them all (a tree of
+// hundreds of folders once decoded its file anew for each row): the artwork's.
+TEST_F(FolderTreeView, RowsOfOneKindShareOnePicture)
+{
+    for (int i = 0; i < 3; ++i)
+        Box(QStringLiteral("Folder %1").arg(i), mtUser, 1, 0);
+    TFolderTreeView view(Skin);
+    view.AttachLevel(Tree, view.RootRow());
+    ASSERT_EQ(view.topLevelItemCount(), 3);
+    const int index = view.RowOf(view.topLevelItem(0))->ImageIndex();
+    const QIcon first = view.topLevelItem(0)->icon(0);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(view.RowOf(view.topLevelItem(i))->ImageIndex(), index);
+        EXPECT_EQ(view.topLevelItem(i)->icon(0).cacheKey(), first.cacheKey()) << "row " << i;
+    }
+    const QImage artwork(Artwork::FolderIconPath(index));
+    ASSERT_FALSE(artwork.isNull());
+    EXPECT_EQ(first.pixmap(artwork.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+              artwork.convertToFormat(QImage::Format_ARGB32));
+    Tree.ClearTreeNodes();
 }
 
 TEST(FolderRowColours, ByName)
