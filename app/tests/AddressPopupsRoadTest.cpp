@@ -6,6 +6,7 @@
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "FindWidget.h"
+#include "MessageListRows.h"
 #include "app/compose/CComposeBindings.h"
 #include "app/contacts/CContactsBindings.h"
 #include "app/contacts/CInsertAddressBindings.h"
@@ -111,14 +112,7 @@ protected:
         StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")),
                          "From: Ann Example <ann@example.org>\r\nTo: me@example.org\r\nSubject: Hello\r\n"
                          "Message-ID: <hello@example.org>\r\n\r\nHi there.\r\n");
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        frame.resize(1100, 800);
-        auto* pane = FindWidget<TMessageListPane>(frame);
-        if (!pane || !FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }))
-            return nullptr;
-        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
-                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
-        auto* preview = FindWidget<TFrmMsg>(frame);
+        TFrmMsg* preview = ClickInsOnlyMessage(frame);
         auto* label = preview ? preview->findChild<QLabel*>(QStringLiteral("LblShortEmail")) : nullptr;
         if (!label || !FormsTest::WaitFor([&] { return !label->toolTip().isEmpty(); }))
             return nullptr;

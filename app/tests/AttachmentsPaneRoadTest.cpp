@@ -54,14 +54,7 @@ protected:
                           "Content-Disposition: attachment; filename=\"notes.txt\"\r\n\r\nfirst notes\r\n--b--\r\n";
         StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")), text);
         main.Settings.Mail.ViewAttach = true;
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        frame.resize(1100, 800);
-        auto* pane = FindWidget<TMessageListPane>(frame);
-        if (!pane || !FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }))
-            return nullptr;
-        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
-                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
-        auto* preview = FindWidget<TFrmMsg>(frame);
+        TFrmMsg* preview = ClickInsOnlyMessage(frame);
         if (!preview || !FormsTest::WaitFor([&] { return preview->AttachList()->topLevelItemCount() == 1; }))
             return nullptr;
         return preview;
@@ -608,13 +601,7 @@ TEST_F(AttachmentsPaneRoad, AFileLinkInTheMessageAsksAsThePaneDoes)
                                 "<p><a id=\"report\" href=\"" + QUrl::fromLocalFile(report).toEncoded() + "\">report</a></p>"
                                 "</body></html>\r\n";
         StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")), text);
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        frame.resize(1100, 800);
-        auto* pane = FindWidget<TMessageListPane>(frame);
-        ASSERT_TRUE(pane && FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
-        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
-                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
-        auto* preview = FindWidget<TFrmMsg>(frame);
+        TFrmMsg* preview = ClickInsOnlyMessage(frame);
         ASSERT_NE(preview, nullptr);
         TMessageViewer& viewer = preview->Viewer();
         ASSERT_TRUE(FormsTest::WaitFor([&] { return ViewerTest::PageText(viewer).contains(QLatin1String("report")); }, 30000));

@@ -17,7 +17,7 @@
 // and a server folder's transfer waits for its stored password on its own
 // thread. The road runs this binary again inside its own session bus with a
 // store that answers as told.
-#include "FindWidget.h"
+#include "MessageListRows.h"
 #include "PeerMaildir.h"
 #include "WholeProgramTest.h"
 
@@ -888,12 +888,7 @@ TEST_F(KeyringHeldChild, APictureGoesThroughTheProxyOnceTheStoreAnswers)
         TMainThreadReadWatch watch;
         main.Settings.Program.StripHTML = false;
         main.Settings.Program.ShowImages = true;
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        auto* pane = FindWidget<TMessageListPane>(frame);
-        ASSERT_NE(pane, nullptr);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
-        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
-                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
+        ASSERT_NE(ClickInsOnlyMessage(frame), nullptr);
 
         // The picture's fetch asks the store, which holds its unlock prompt;
         // meanwhile the user writes a message, every key where it was typed.

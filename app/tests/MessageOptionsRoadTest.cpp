@@ -122,13 +122,7 @@ TEST_F(MessageOptionsRoad, ViewInBrowserWritesThePageAndOpensIt)
     TRecordingOpener opener;
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
         ViewerTest::Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Plain", "1 < 2 & <b>text</b>\r\n");
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        auto* pane = FindWidget<TMessageListPane>(frame);
-        ASSERT_NE(pane, nullptr);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
-        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
-                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
-        auto* preview = FindWidget<TFrmMsg>(frame);
+        TFrmMsg* preview = ClickInsOnlyMessage(frame);
         ASSERT_NE(preview, nullptr);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return preview->OwnMessage().Subject == QStringLiteral("Plain"); }));
         QAction* item = frame.findChild<QAction*>(QStringLiteral("MenuViewInBrowser"));
@@ -174,13 +168,7 @@ TEST_F(MessageOptionsRoad, TheHeadersButtonCyclesTheHeaderMode)
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
         ViewerTest::Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Headers", "Body\r\n");
         main.Settings.Mail.HeaderMode = THeaderMode::Short;
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        auto* pane = FindWidget<TMessageListPane>(frame);
-        ASSERT_NE(pane, nullptr);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
-        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
-                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
-        auto* preview = FindWidget<TFrmMsg>(frame);
+        TFrmMsg* preview = ClickInsOnlyMessage(frame);
         ASSERT_NE(preview, nullptr);
         TMessageViewer& viewer = preview->Viewer();
         ASSERT_TRUE(FormsTest::WaitFor([&] { return viewer.Html().Html().contains(QLatin1String("HeadersShrink")); }, 15000));
@@ -234,14 +222,7 @@ TEST_F(MessageOptionsRoad, ThePagesMenuAnswersShowsRawTextAndTheSwitchesAreCheck
         main.Settings.Program.ShowImages = true;
         main.Settings.Program.StripHTML = false;
         main.Settings.Program.SanitizeHTML = false;
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        frame.resize(1100, 800);
-        auto* pane = FindWidget<TMessageListPane>(frame);
-        ASSERT_NE(pane, nullptr);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
-        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
-                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
-        auto* preview = FindWidget<TFrmMsg>(frame);
+        TFrmMsg* preview = ClickInsOnlyMessage(frame);
         ASSERT_NE(preview, nullptr);
         TMessageViewer& viewer = preview->Viewer();
         ASSERT_TRUE(FormsTest::WaitFor([&] { return ViewerTest::PageText(viewer).contains(QLatin1String("Plain words")); }, 15000));
