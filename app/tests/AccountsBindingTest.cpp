@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -109,6 +111,47 @@ TEST_F(AccountsBindingTest, F3OpensTheDialogWhoseEditorChangesAnAccount)
     });
     EXPECT_EQ(seen, QStringList({"Email, Newsgroup and RSS Accounts"}));
     EXPECT_EQ(AccountsService(), nullptr);
+}
+
+// A new news account made in the dialog keeps no outgoing server: its news
+// server is no mail server, and the list shows no "SMTP" line for it.
+TEST_F(AccountsBindingTest, ANewNewsAccountTakesNoOutgoingServerFromItsNewsServer)
+{
+    QString row;
+    RunWithAccounts([&](TFrmMain& main, TFrmApp& frame) {
+        TAccountsWindows* windows = Accounts->Windows();
+        windows->OnEditorShown = [](TFrmEditAccount& editor) {
+            QTimer::singleShot(0, &editor, [&editor] {
+                auto* name = editor.findChild<QLineEdit*>(QStringLiteral("EditAccountName"));
+                name->selectAll();
+                QTest::keyClicks(name, QStringLiteral("Usenet"));
+                auto* news = editor.findChild<QRadioButton*>(QStringLiteral("rbNews"));
+                QTest::mouseClick(news, Qt::LeftButton, {}, QPoint(8, news->height() / 2));
+                QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("BtnNext")), Qt::LeftButton);
+                QTest::keyClicks(editor.findChild<QLineEdit*>(QStringLiteral("EditInServer")),
+                                 QStringLiteral("127.0.0.1:1190"));
+                QTest::mouseClick(editor.BtnOK, Qt::LeftButton);
+            });
+        };
+        windows->OnAccountsShown = [&row](TFrmAccounts& dialog) {
+            QTimer::singleShot(0, &dialog, [&row, &dialog] {
+                QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("BtnNew")), Qt::LeftButton);
+                for (int i = 0; i < dialog.AccountTree->count(); ++i)
+                    if (dialog.AccountTree->item(i)->data(Qt::AccessibleTextRole).toString() == u"Usenet")
+                        row = dialog.AccountTree->item(i)->text();
+                QTest::mouseClick(dialog.BtnOK, Qt::LeftButton);
+            });
+        };
+        QTest::keyClick(&frame, Qt::Key_F3);
+        const TtwAccount* usenet = main.Accounts()->FindAccount(QStringLiteral("Usenet"));
+        ASSERT_NE(usenet, nullptr);
+        EXPECT_EQ(usenet->Protocol, apNNTP);
+        EXPECT_EQ(usenet->POPServer, QStringLiteral("127.0.0.1:1190"));
+        EXPECT_TRUE(usenet->SMTP.isEmpty()) << usenet->SMTP.toStdString();
+        EXPECT_FALSE(usenet->IsOutgoing);
+    });
+    EXPECT_TRUE(row.contains(QLatin1String("127.0.0.1:1190"))) << row.toStdString();
+    EXPECT_FALSE(row.contains(QLatin1String("SMTP"))) << row.toStdString();
 }
 
 TEST_F(AccountsBindingTest, AnEditAccountLinkOpensTheEditorAndSaves)

@@ -388,9 +388,11 @@ void TAccountEditor::SameOutgoingClick()
     f.OutAuth = true;
 }
 
+// A news or feed server is no mail server: its account's outgoing server is
+// left for the user, and empty it sends through the program's default one.
 void TAccountEditor::InServerChange()
 {
-    if (FFollow)
+    if (FFollow && Below3(Fields.Protocol))
         Fields.OutServer = Fields.InServer;
 }
 

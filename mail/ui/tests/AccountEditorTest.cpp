@@ -303,6 +303,29 @@ TEST(AccountEditor, OutgoingServerFollowsOnlyWhileItMatches)
     EXPECT_EQ(newEditor.Fields.OutServer, "s.example.org");
 }
 
+// Only a mail server is an outgoing server too: a news or feed account's
+// outgoing server stays empty while its server is typed.
+TEST(AccountEditor, OnlyAMailServerIsFollowedByTheOutgoingOne)
+{
+    const struct {
+        TAccountProtocol Protocol;
+        const char* Out;
+    } cases[] = {{apPOP3, "host.example.org:1190"},
+                 {apAPOP, "host.example.org:1190"},
+                 {apIMAP4, "host.example.org:1190"},
+                 {apNNTP, ""},
+                 {apRSS, ""}};
+    for (const auto& c : cases) {
+        TtwAccount fresh;
+        fresh.Protocol = c.Protocol;
+        TAccountEditor editor(Lists());
+        editor.LoadFromAccount(fresh);
+        editor.Fields.InServer = QStringLiteral("host.example.org:1190");
+        editor.InServerChange();
+        EXPECT_EQ(editor.Fields.OutServer, QLatin1String(c.Out)) << int(c.Protocol);
+    }
+}
+
 // A server that does not read as one host with an optional port is refused
 // at OK for every kind of account, naming the field; a feed's address is
 // a web address and is not read as a server.

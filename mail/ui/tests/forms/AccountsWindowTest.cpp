@@ -289,7 +289,13 @@ TEST_F(AccountsWindowTest, ServersRunTogetherAreRefusedAtOkForEveryKind)
         auto* in = Child<QLineEdit>(*editor, "EditInServer");
         auto* out = Child<QLineEdit>(*editor, "EditOutServer");
         QTest::keyClicks(in, "127.0.0.1:48215");
-        ASSERT_EQ(out->text(), "127.0.0.1:48215") << kind << ": the outgoing field follows";
+        if (protocol == apNNTP) {
+            // A news server is no mail server: the outgoing field stays as it was.
+            ASSERT_TRUE(out->text().isEmpty()) << kind;
+            out->setText(QStringLiteral("127.0.0.1:48215"));
+        } else {
+            ASSERT_EQ(out->text(), "127.0.0.1:48215") << kind << ": the outgoing field follows";
+        }
         QTest::mouseClick(out, Qt::LeftButton, {}, QPoint(out->width() - 4, out->height() / 2));
         QTest::keyClicks(out, "127.0.0.1:2541");
         editor->PC->setCurrentIndex(3);
