@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QJsonArray>
@@ -23,8 +24,13 @@
 
 namespace {
 
+// The message as the only one of the user's INBOX, which starts afresh: the
+// Maildir an earlier round left (--gtest_repeat) goes, and the server makes
+// a new one at the next login, counting UIDs from 1 again.
 void Deliver(const QString& user, const QByteArray& message)
 {
+    QDir maildir(SlashPeer().Value(QStringLiteral("home")) + u'/' + user + QStringLiteral("/Maildir"));
+    ASSERT_TRUE(!maildir.exists() || maildir.removeRecursively()) << maildir.path().toStdString();
     TIMAPSession session;
     session.Host = QStringLiteral("127.0.0.1");
     session.Port = SlashPeer().Port(QStringLiteral("imap"));
