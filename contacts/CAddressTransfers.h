@@ -11,18 +11,19 @@ class TAddressItem;
 
 enum TTransferMode : int { tmCopy = 0, tmMove = 1, tmLink = 2 };
 
-// One item of a transfer submenu.
+// One item of a transfer submenu. Every member has its initializer, so an
+// item is made naming only the leading fields it sets.
 struct TTransferMenuItem {
-    QString Caption;
+    QString Caption = {};
     // The book's name for book and "To this book" items; for group items "c"
     // (copy), "l" (link) or empty (move).
-    QString Hint;
+    QString Hint = {};
     int BookIndex = -1;              // book and "To this book" items
     TAddressItem* Group = nullptr;   // group items
     bool Enabled = true;
     bool Separator = false;
     bool ToThisBook = false;
-    QList<TTransferMenuItem> Items;  // a book item's own items
+    QList<TTransferMenuItem> Items = {}; // a book item's own items
 };
 
 // The control a drag starts from or ends on.

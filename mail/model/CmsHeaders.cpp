@@ -149,18 +149,19 @@ public:
         const QStringView trimmed = QStringView(name).trimmed();
         if (trimmed.isEmpty() || trimmed.size() >= kMax)
             return;
-        for (qsizetype i = 0; i < trimmed.size(); ++i) {
-            const char16_t c = trimmed[i].unicode();
-            if (c >= 128 || c == 0 || (c == ':' && i + 1 < trimmed.size()))
+        // Counted in a local: a byte written into Key could be the member's,
+        // as far as the compiler knows, and it would lose the count's bound.
+        qsizetype length = 0;
+        for (; length < trimmed.size() && length < kMax; ++length) {
+            const char16_t c = trimmed[length].unicode();
+            if (c >= 128 || c == 0 || (c == ':' && length + 1 < trimmed.size()))
                 return;
-            Key[i] = static_cast<char>(c);
+            Key[length] = static_cast<char>(c);
         }
-        Length = trimmed.size();
-        if (Key[Length - 1] != ':')
-            Key[Length++] = ':';
-        Key[Length] = 0;
-        if (Length == 1)
-            Length = 0;
+        if (Key[length - 1] != ':')
+            Key[length++] = ':';
+        Key[length] = 0;
+        Length = length == 1 ? 0 : length;
     }
     bool IsEmpty() const { return Length == 0; }
     QByteArrayView View() const { return QByteArrayView(Key, Length); }

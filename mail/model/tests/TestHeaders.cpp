@@ -65,17 +65,22 @@ TEST(HeaderFields, IndexAnswersAsTheScans)
                            "a:b", "a", "no colon at all", "Status", "CC", "Subject::", "CONTENT-TYPE",
                            "X-UIDL:", "Content-Disposition", "Subjectx", "X[", "x{", "status-EXTRA", "Status-Extra-More",
                            "Sub\u00e9ject", "Subiject", "Sta", "Sta tus"};
+    // Names about the key's length: 79 characters are keyed, 80 go to the scan.
+    h << QByteArray(79, 'L') + ": keyed" << QByteArray(80, 'M') + ": scanned";
+    QList<QByteArray> asked(std::begin(names), std::end(names));
+    asked << QByteArray(79, 'L') << QByteArray(79, 'L') + ':' << QByteArray(78, 'L') + ':' << QByteArray(80, 'M')
+          << QByteArray(80, 'M') + ':' << QByteArray(81, 'M');
     for (const TmsHeaders& lines : {h, TmsHeaders {}}) {
         const TmsHeaderIndex index(lines);
-        for (const char* raw : names) {
+        for (const QByteArray& raw : asked) {
             const QString name = QString::fromUtf8(raw);
-            EXPECT_EQ(index.Field(name), GetHeaderField(lines, name)) << raw;
+            EXPECT_EQ(index.Field(name), GetHeaderField(lines, name)) << raw.constData();
             for (bool split : {false, true}) {
                 QStringList fromIndex = {"stale"};
                 QStringList fromScan;
                 index.FieldValues(name, fromIndex, split);
                 GetHeaderFieldValues(lines, name, fromScan, split);
-                EXPECT_EQ(fromIndex, fromScan) << raw << (split ? " split" : "");
+                EXPECT_EQ(fromIndex, fromScan) << raw.constData() << (split ? " split" : "");
             }
         }
     }
