@@ -39,6 +39,11 @@ bool TDesktopProgramServices::IsFirstInstance()
     return ::IsFirstInstance(ProgramInstanceName(), DataPaths::GetDefaultDataFolder());
 }
 
+void TDesktopProgramServices::ReleaseInstance()
+{
+    ReleaseInstanceMutex();
+}
+
 bool TDesktopProgramServices::SendToRunningInstance(const QStringList& arguments, QString* why)
 {
     // The running program answers from its event loop, which a busy machine

@@ -14,6 +14,7 @@ public:
     ~TDesktopProgramServices() override;
 
     bool IsFirstInstance() override;
+    void ReleaseInstance() override;
     // arguments: without the program path.
     bool SendToRunningInstance(const QStringList& arguments, QString* why) override;
     // Frees the instance, starts the executable with the arguments and asks

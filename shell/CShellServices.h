@@ -123,6 +123,7 @@ public:
     void ImportAddressBooks() override {}
     void SyncAutomatic() override {}
     bool IsFirstInstance() override { return true; }
+    void ReleaseInstance() override {}
     bool SendToRunningInstance(const QStringList&, QString*) override { return false; }
     bool RestartProgram(const QStringList&) override { return false; }
     bool IsDefaultMailer() override { return true; }

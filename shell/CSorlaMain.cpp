@@ -102,6 +102,13 @@ int SorlaMain(IUiServices& ui, const TShellServices& services, const QStringList
                              "was done.\n", qUtf8Printable(why));
         return 1;
     }
+    // The lock goes with the program's end on every road out, while its data
+    // folder is still there: left to the process's teardown, it was freed
+    // after a folder removed meanwhile (a test's) and could not be removed.
+    struct TInstanceRelease {
+        ISingleInstance& Instance;
+        ~TInstanceRelease() { Instance.ReleaseInstance(); }
+    } instanceRelease{*services.Instance};
     // Boundaries, index UIDs and content ids differ from one session to the next.
     SorlaRandom::Randomize();
     // A write past the file-size limit then fails (EFBIG) and is reported
@@ -176,6 +183,7 @@ int SorlaMain(IUiServices& ui, const TShellServices& services, const QStringList
     // may still use is freed: the process ends here, after the saves.
     const int status = main.ExitStatus();
     if (!main.StuckWorkers().isEmpty()) {
+        services.Instance->ReleaseInstance();
         std::fflush(nullptr);
         std::_Exit(status);
     }

@@ -8,6 +8,9 @@ class ISingleInstance {
 public:
     virtual ~ISingleInstance() = default;
     virtual bool IsFirstInstance() = 0;
+    // Frees what IsFirstInstance took, at the program's end while the data
+    // folder the lock lies in is still there.
+    virtual void ReleaseInstance() = 0;
     // Hands the command line to the running instance; false when nobody took
     // it, and why says why.
     virtual bool SendToRunningInstance(const QStringList& arguments, QString* why) = 0;

@@ -230,6 +230,7 @@ public:
     void ImportMailboxes() override { Call(QStringLiteral("ImportMailboxes")); }
     void ImportAddressBooks() override { Call(QStringLiteral("ImportAddressBooks")); }
     bool IsFirstInstance() override { return Call(QStringLiteral("IsFirstInstance")) && FirstInstance; }
+    void ReleaseInstance() override { Call(QStringLiteral("ReleaseInstance")); }
     bool SendToRunningInstance(const QStringList& arguments, QString*) override
     {
         return Call(QStringLiteral("SendToRunningInstance ") + arguments.join(QLatin1Char(' '))) && HandOverReaches;
