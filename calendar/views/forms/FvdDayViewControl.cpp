@@ -26,8 +26,9 @@
 
 namespace {
 
-constexpr TColor kNameHeader = 0xFF8888;
-constexpr TColor kActiveNameHeader = 0xFFA8A8;
+// The picker button of the first calendar's caption, pressed and hot.
+constexpr TColor kPickerPressed = 0xFF8888;
+constexpr TColor kPickerHot = 0xFFA8A8;
 constexpr int kPageMiddle = 48;
 // How much of an appointment shows when appointments are painted translucent.
 constexpr qreal kTranslucentOpacity = 0.6;
@@ -419,6 +420,25 @@ void TvdDayViewControl::PaintPage(QPainter& painter, TvdDayViewGridModel& grid)
     painter.drawLine(grid.Width - 1, 0, grid.Width - 1, height());
 }
 
+// The calendar's header line of that identifier (1 name, 2 dates); none
+// without a calendar or such a line.
+namespace {
+
+const TvdResourceHeader* ResourceHeaderLine(const TvdDayViewGridModel& grid, int id)
+{
+    if (!grid.Resource)
+        return nullptr;
+    const TvdResourceHeaders& headers = grid.Resource->ResourceHeaders();
+    for (int i = 0; i < headers.Count(); ++i)
+        if (headers.GetItem(i)->HeaderID == id)
+            return headers.GetItem(i);
+    return nullptr;
+}
+
+} // namespace
+
+// Each header line is filled with its own colour, the one the calendar's
+// editor sets; the active calendar is told by its focus frame.
 void TvdDayViewControl::PaintHeader(QPainter& painter, TvdDayViewGridModel& grid)
 {
     const int bar = grid.GetTimeBarWidth();
@@ -426,9 +446,8 @@ void TvdDayViewControl::PaintHeader(QPainter& painter, TvdDayViewGridModel& grid
     int y = 0;
     if (grid.NameLineHeight() > 0) {
         const QRect name(bar, 0, width, grid.NameLineHeight());
-        const bool active = grid.Resource == FModel->ActiveResource();
-        painter.fillRect(name, ToQColor(active ? kActiveNameHeader : kNameHeader));
-        const TvdResourceHeader* header = grid.GetResourceNameHeader();
+        const TvdResourceHeader* header = ResourceHeaderLine(grid, 1);
+        painter.fillRect(name, ToQColor(header ? header->Color() : clBtnFace));
         painter.setPen(ToQColor(header ? header->Font().Color() : clWindowText));
         painter.drawText(name, Qt::AlignCenter, grid.Resource ? grid.Resource->Caption() : QString());
         PaintPickerButton(painter, grid);
@@ -440,10 +459,11 @@ void TvdDayViewControl::PaintHeader(QPainter& painter, TvdDayViewGridModel& grid
     }
     if (grid.DateLineHeight() > 0) {
         const QStringList texts = grid.DateLineTexts();
+        const TvdResourceHeader* dates = ResourceHeaderLine(grid, 2);
         for (int i = 0; i < texts.size(); ++i) {
             const QRect column = grid.ColumnRect(i);
             const QRect cell(column.left(), y, column.width(), grid.DateLineHeight());
-            painter.fillRect(cell, ToQColor(clBtnFace));
+            painter.fillRect(cell, ToQColor(dates ? dates->Color() : clBtnFace));
             DrawFrame3D(painter, cell, clBtnHighlight, false, 1, clBtnShadow);
             painter.setPen(ToQColor(clWindowText));
             painter.drawText(cell, Qt::AlignCenter, texts[i]);
@@ -496,7 +516,7 @@ void TvdDayViewControl::PaintPickerButton(QPainter& painter, TvdDayViewGridModel
     const QRect r = FModel->GetPickerButtonRect(grid.Resource);
     const bool pressed = FModel->PickerShowing(), hot = FModel->PickerHot == grid.Resource;
     if (pressed || hot) {
-        painter.fillRect(r, ToQColor(pressed ? kNameHeader : kActiveNameHeader));
+        painter.fillRect(r, ToQColor(pressed ? kPickerPressed : kPickerHot));
         painter.setPen(ToQColor(clNavy));
         painter.drawRect(r.adjusted(0, 0, -1, -1));
         painter.setPen(ToQColor(pressed ? clWhite : clWindowText));

@@ -2,7 +2,10 @@
 
 #include "calendar/model/CvdTimeText.h"
 #include "calendar/views/forms/FvdDayViewControl.h"
+#include "calendar/views/forms/FvdColorPicker.h"
+#include "calendar/views/forms/FvdResourceEditor.h"
 #include "calendar/views/forms/FvdResourcePicker.h"
+#include "shell/forms/FSkinColours.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QDir>
@@ -131,6 +134,30 @@ TEST_F(DayViewThreeCalendars, WorkWeekSideBySideAndDropOnAnotherCalendar)
     EXPECT_EQ(moved->EventID(), id);
     EXPECT_EQ(moved->StartDate(), kMonday + 2);
     EXPECT_EQ(moved->StartTime(), Time("11:00 AM"));
+}
+
+// The header colour chosen in a calendar's editor fills that calendar's name
+// line in the view; the other calendars keep theirs.
+TEST_F(DayViewThreeCalendars, TheEditorsHeaderColourFillsTheNameLine)
+{
+    const auto nameLine = [this](int calendar) {
+        const TvdDayViewGridModel& grid = Grid(calendar);
+        // Right of the centred caption, clear of the arrows at the ends.
+        const QPoint at(grid.Left + grid.Width * 7 / 8, grid.NameLineHeight() / 2);
+        return View.grab().toImage().pixelColor(at);
+    };
+    ASSERT_GT(Grid(1).NameLineHeight(), 0);
+    const QColor before = nameLine(2);
+    constexpr TColor kChosen = 0x2080E0; // an orange, as the colour picker stores it
+    TfrmResourceEditor editor(nullptr, *Grid(1).Resource, nullptr, nullptr);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    editor.clrColor->SetSelectedColor(kChosen);
+    QTest::mouseClick(editor.btnOk, Qt::LeftButton);
+    EXPECT_EQ(Grid(1).Resource->ResourceHeaders().GetItem(0)->Color(), kChosen);
+    EXPECT_EQ(nameLine(1), ToQColor(kChosen));
+    EXPECT_EQ(nameLine(2), before) << "another calendar's name line";
+    View.grab().save(FormsTest::ArtifactPath("dayview-header-colour.png"));
 }
 
 struct DayViewFiveCalendars : DayViewWindow {
