@@ -17,10 +17,13 @@ text" and the exit code is 1 when there is any.
 
 Two more kinds of seam are checked the same way, with rows of their own in the
 allow list:
-- A hook is a std::function member of a production class. One that the
-  class's own code calls but that no production code assigns (by name: "Name =",
-  its member initialiser, or its place in an aggregate initialisation of its
-  class, "THooks{a, b}") does nothing where the class expects a listener:
+- A hook is a std::function member of a production class. One that is called
+  (by the class's own code, by the code of a class holding it as a member, or
+  on an object anywhere, "o.OnAlert(", when no method has that name) but that
+  no production code assigns (by name: "Name =", its member initialiser, or its
+  place in an aggregate initialisation of its class, "THooks{a, b}", also a
+  "return {a, b};" of a function of that type) does nothing where the class
+  expects a listener:
   "hook Class::Name  reason". A function of the same name declared or defined
   there ("void Run(", "TMenus::Run(") is no call.
 - A notice is a virtual method of an observer interface (I<Name>Observer).
@@ -264,14 +267,20 @@ def unassigned_hooks(tree):
             at = start + match.start()
             close = closing(text, start + match.end() - 1, "<", ">")
             tail = re.match(r"\s*(\w+)\s*(;|\{\s*\}?|=(?!=))", text[close:])
-            if not tail:
+            # "std::function<void()> OnConnect, OnDisconnect;" declares each name.
+            listed = re.match(r"\s*(\w+(?:\s*,\s*\w+)+)\s*;", text[close:])
+            if not tail and not listed:
                 continue
             # Only the class's own members, not those of a class nested in it.
             inner = [n for n, (p, _, s, e) in tree.classes.items() if p == path and start < s < at < e]
             if inner:
                 continue
+            where = f"{path}:{line_of(text, at)}"
+            if listed:
+                members.extend((name, member.strip(), where, False) for member in listed.group(1).split(","))
+                continue
             initialised = tail.group(2).startswith("=") or (tail.group(2).startswith("{") and "}" not in tail.group(2))
-            members.append((name, tail.group(1), f"{path}:{line_of(text, at)}", initialised))
+            members.append((name, tail.group(1), where, initialised))
     names = {member for _, member, _, _ in members}
     # Every assignment and member initialiser of a hook's name, anywhere.
     assigned = set()
@@ -291,22 +300,52 @@ def unassigned_hooks(tree):
     assigned |= aggregate_assigned(tree)
     hooks = {}
     own_files = class_files(tree)
+    holders = holding_classes(tree)
+    methods = method_names(tree)
     for cls, member, where, initialised in members:
         if initialised or member in assigned or f"{cls}::{member}" in assigned:
             continue
-        # A class nested in another is called from the outer class's code too.
+        # A class nested in another is called from the outer class's code too,
+        # and a bag of hooks from the code of each class that holds one.
         path, _, start, _ = tree.classes[cls]
         files = set(own_files[cls])
         for outer, (outer_path, _, outer_start, outer_end) in tree.classes.items():
             if outer_path == path and outer_start < start < outer_end:
                 files |= own_files[outer]
+        for holder in holders.get(cls, ()):
+            files |= own_files[holder]
         call = re.compile(r"\b" + member + r"\s*\(")
-        for path in sorted(files):
-            text = tree.texts[path]
-            if any(is_call(text, m.start()) for m in call.finditer(text)):
-                hooks[f"{cls}::{member}"] = where
-                break
+        called = any(is_call(tree.texts[p], m.start()) for p in sorted(files) for m in call.finditer(tree.texts[p]))
+        if not called and member not in methods:
+            # Called on the object by code of another class ("o.OnAlert(text)"),
+            # where no method of that name could be meant instead.
+            reached = re.compile(r"(?:\.|->)\s*" + member + r"\s*\(")
+            called = any(reached.search(text) for text in tree.texts.values())
+        if called:
+            hooks[f"{cls}::{member}"] = where
     return hooks
+
+
+def holding_classes(tree):
+    """{class: the classes that have a data member of that class}."""
+    held = {}
+    for name, (path, _, start, end) in tree.classes.items():
+        body = tree.texts[path][start + 1:end - 1]
+        for match in re.finditer(r"(?:^|[;{}:])\s*(?:[\w:]+::)?(\w+)\s+\w+\s*(?:;|\{[^{}]*\}\s*;|=[^;]*;)", body):
+            if match.group(1) in tree.classes and match.group(1) != name:
+                held.setdefault(match.group(1), set()).add(name)
+    return held
+
+
+def method_names(tree):
+    """The names that a class of the tree declares as a function."""
+    names = set()
+    for name, (path, _, start, end) in tree.classes.items():
+        for match in re.finditer(r"(?:[\w>*&]\s+|[*&])(~?\w+)\s*\([^;{]*\)\s*(?:const\s*)?(?:noexcept\s*)?"
+                                 r"(?:override\s*|final\s*)*(?:;|\{|=\s*0|=\s*default|=\s*delete)",
+                                 tree.texts[path][start + 1:end - 1]):
+            names.add(match.group(1))
+    return names
 
 
 DECLARING = re.compile(r"(?:[\w*&]|(?<!-)>|::)\s*$")
@@ -355,6 +394,9 @@ def data_members(name, text, start, end):
     return names
 
 
+FUNCTION_HEAD = re.compile(r"^(?:[\w:]+::)?(\w+)\s+[\w:~]+\s*\(", re.M)
+
+
 def word_before(text, end):
     """The identifier that ends, after blanks, before end, and where it starts."""
     j = end
@@ -396,6 +438,11 @@ def aggregate_assigned(tree):
                 candidates.append((word, start))
                 word, start = word_before(text, start)
             hit = next(((w, at) for w, at in candidates if w in hook_types), None)
+            if not hit and candidates and candidates[0][0] == "return":
+                # "return {a, b};" gives the hooks of the function's own type.
+                heads = list(FUNCTION_HEAD.finditer(text, 0, candidates[0][1]))
+                if heads and heads[-1].group(1) in hook_types:
+                    hit = (heads[-1].group(1), heads[-1].start(1))
             if not hit or head.search(text[max(0, hit[1] - 300):hit[1]]):
                 continue
             qualified = re.search(r"((?:\w+::)*)$", text[max(0, hit[1] - 200):hit[1]]).group(1)

@@ -247,5 +247,44 @@ class HollowSlotCheckTest(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn("hook TEntries::Run is called but assigned nowhere", out)
 
+    def test_a_hook_called_through_its_holder_or_another_object_counts(self):
+        # A bag of hooks the grid holds and calls; a component whose events a
+        # thread of another class calls on it; one line declares several.
+        self.plant("calendar/CGrid.h", "#pragma once\n#include <functional>\nstruct TGridLinks {\n"
+                   "    std::function<void()> Picked;\n};\nclass TGrid {\npublic:\n    void Pick();\n"
+                   "    TGridLinks Links;\n};\n")
+        self.plant("calendar/CGrid.cpp", "void TGrid::Pick()\n{\n    if (Links.Picked)\n        Links.Picked();\n}\n")
+        self.plant("mail/transport/CImap.h", "#pragma once\n#include <functional>\nclass TImap {\npublic:\n"
+                   "    std::function<void()> OnConnect, OnAlert;\n};\n")
+        self.plant("mail/transport/CImapThread.cpp", "void Alert(TImap& o)\n{\n    if (o.OnAlert)\n        o.OnAlert();\n}\n")
+        code, out = self.run_check(self.ROWS)
+        self.assertEqual(code, 1)
+        self.assertEqual(sorted(line.split(": ", 1)[1] for line in out.splitlines()), [
+            "hook TGridLinks::Picked is called but assigned nowhere, and the allow list gives no reason",
+            "hook TImap::OnAlert is called but assigned nowhere, and the allow list gives no reason"])
+        self.plant("app/CBindGrid.cpp", "void Bind(TGrid& grid, TImap& imap)\n{\n"
+                   "    grid.Links.Picked = [] {};\n    imap.OnAlert = [](){};\n}\n")
+        self.assertEqual(self.run_check(self.ROWS), (0, ""))
+
+    def test_a_returned_brace_list_assigns_the_hooks_of_the_functions_type(self):
+        self.plant("automation/CLinks.h", "#pragma once\n#include <functional>\nstruct TLinks {\n"
+                   "    std::function<void()> Shown;\n    std::function<void()> Gone;\n};\n"
+                   "class TWindows {\npublic:\n    void Close();\n    TLinks FLinks;\n};\n")
+        self.plant("automation/CLinks.cpp", "void TWindows::Close()\n{\n    FLinks.Shown();\n    FLinks.Gone();\n}\n")
+        self.plant("app/CLinksBind.cpp", "namespace {\n\nTLinks ProgramLinks()\n{\n    return {Show, Hide};\n}\n\n}\n")
+        self.assertEqual(self.run_check(self.ROWS), (0, ""))
+        # One left out of the braces is assigned nowhere.
+        self.plant("app/CLinksBind.cpp", "namespace {\n\nTLinks ProgramLinks()\n{\n    return {Show};\n}\n\n}\n")
+        code, out = self.run_check(self.ROWS)
+        self.assertEqual(code, 1)
+        self.assertIn("hook TLinks::Gone is called but assigned nowhere", out)
+
+    def test_a_call_on_another_object_of_a_methods_name_is_not_the_hooks(self):
+        # "view->Close()" is the view's method, not the unassigned hook Close.
+        self.plant("shell/CBar.h", "#pragma once\n#include <functional>\nstruct TBarHooks {\n"
+                   "    std::function<void()> Close;\n};\nclass TView {\npublic:\n    void Close();\n};\n")
+        self.plant("shell/CBarUse.cpp", "void Use(TView* view)\n{\n    view->Close();\n}\n")
+        self.assertEqual(self.run_check(self.ROWS), (0, ""))
+
 if __name__ == "__main__":
     unittest.main()
