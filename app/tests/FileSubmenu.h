@@ -1,5 +1,6 @@
-// An item of the File menu or of one of its submenus run by keys as a user
-// would: Alt+F, Right into the submenu, Return on the item.
+// An item of a frame menu, the File menu or one of its submenus run by keys
+// as a user would: the menu's Alt key, Right into the submenu, Return on the
+// item.
 #pragma once
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppMenus.h"
@@ -11,6 +12,16 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+// Opens the menu by its Alt key and runs the item with Return.
+inline void RunMenuItem(TFrmApp& app, Qt::Key altKey, const QString& menu, const QString& item)
+{
+    QMenu* opened = app.Menus->Menu(menu);
+    QTest::keyClick(&app, altKey, Qt::AltModifier);
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return opened->isVisible(); }));
+    opened->setActiveAction(app.Menus->Action(item));
+    QTest::keyClick(opened, Qt::Key_Return);
+}
 
 inline QMenu* OpenFileMenu(TFrmApp& app)
 {

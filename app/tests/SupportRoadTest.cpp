@@ -3,6 +3,7 @@
 // Sheet" (Shift+F12) covers the frame until a click, and File's "Page
 // Set&up..." shows the program printer's page set-up.
 #include "shell/tests/forms/FrameTestSupport.h"
+#include "FileSubmenu.h"
 
 #include "app/automation/CAutomationBindings.h"
 #include "app/compose/CComposeBindings.h"
@@ -55,16 +56,6 @@ protected:
                            }),
                   0);
     }
-    // Opens the menu by its Alt key and runs the item with Return.
-    static void RunMenuItem(TFrmApp& app, Qt::Key altKey, const QString& menu, const QString& item)
-    {
-        QMenu* opened = app.Menus->Menu(menu);
-        QTest::keyClick(&app, altKey, Qt::AltModifier);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return opened->isVisible(); }));
-        opened->setActiveAction(app.Menus->Action(item));
-        QTest::keyClick(opened, Qt::Key_Return);
-    }
-
     std::unique_ptr<TNetworkBindings> Network;
     std::unique_ptr<TComposeBindings> Compose;
     std::unique_ptr<TMailUiBindings> MailUi;

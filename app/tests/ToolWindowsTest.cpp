@@ -2,6 +2,7 @@
 // Help menu, the progress window by F12 and the frame's progress bar, "Select
 // User" by "Change User...".
 #include "shell/tests/forms/FrameTestSupport.h"
+#include "FileSubmenu.h"
 
 #include "PeerMaildir.h"
 
@@ -105,16 +106,6 @@ protected:
                                return std::unique_ptr<IStartupKit>();
                            }),
                   0);
-    }
-
-    // Opens the menu by its Alt key and runs the item with Return.
-    static void RunMenuItem(TFrmApp& app, Qt::Key altKey, const QString& menu, const QString& item)
-    {
-        QMenu* opened = app.Menus->Menu(menu);
-        QTest::keyClick(&app, altKey, Qt::AltModifier);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return opened->isVisible(); }));
-        opened->setActiveAction(app.Menus->Action(item));
-        QTest::keyClick(opened, Qt::Key_Return);
     }
 
     std::unique_ptr<TNetworkBindings> Network;
