@@ -2,12 +2,10 @@
 """The entry-write check finds the writes to stored entry fields planted outside the store in a small tree."""
 import os
 import shutil
-import subprocess
-import sys
 import tempfile
 import unittest
 
-CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "entry_write_check.py")
+from planted_tree import PlantedTree
 
 # The store writes its own entries: never a fault.
 STORE = """#include "mail/model/CIndexItem.h"
@@ -101,7 +99,10 @@ PLANTED = [
 ]
 
 
-class EntryWriteCheckTest(unittest.TestCase):
+class EntryWriteCheckTest(PlantedTree, unittest.TestCase):
+    CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "entry_write_check.py")
+    ALLOW_HEADER = "# reasons"
+
     def setUp(self):
         self.root = tempfile.mkdtemp()
         self.allow = os.path.join(self.root, "allow.txt")
@@ -115,18 +116,6 @@ class EntryWriteCheckTest(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.root)
 
-    def plant(self, path, text):
-        full = os.path.join(self.root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as f:
-            f.write(text)
-
-    def run_check(self, allow_rows, *extra):
-        with open(self.allow, "w", encoding="utf-8") as f:
-            f.write("# reasons\n" + "".join(row + "\n" for row in allow_rows))
-        result = subprocess.run([sys.executable, CHECK, "--root", self.root, "--allow", self.allow, *extra],
-                                capture_output=True, text=True)
-        return result.returncode, result.stdout
 
     def test_lists_each_planted_write_outside_the_store_and_nothing_else(self):
         code, out = self.run_check([], "--list")

@@ -1,12 +1,10 @@
 #!/usr/bin/python3
 """The hollow-slot check finds the empty and constant slots planted in a small tree."""
 import os
-import subprocess
-import sys
 import tempfile
 import unittest
 
-CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hollow_slot_check.py")
+from planted_tree import PlantedTree
 
 SEAM = """#pragma once
 // The seam: one pure method, one answer, one hook that does nothing by default.
@@ -97,7 +95,10 @@ public:
 """
 
 
-class HollowSlotCheckTest(unittest.TestCase):
+class HollowSlotCheckTest(PlantedTree, unittest.TestCase):
+    CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hollow_slot_check.py")
+    ALLOW_HEADER = "# slot  reason"
+
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.root = os.path.join(self.folder.name, "tree")
@@ -113,18 +114,6 @@ class HollowSlotCheckTest(unittest.TestCase):
     def tearDown(self):
         self.folder.cleanup()
 
-    def plant(self, path, text):
-        full = os.path.join(self.root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as out:
-            out.write(text)
-
-    def run_check(self, allow_rows, *extra):
-        with open(self.allow, "w", encoding="utf-8") as out:
-            out.write("# slot  reason\n" + "".join(row + "\n" for row in allow_rows))
-        result = subprocess.run([sys.executable, CHECK, "--root", self.root, "--allow", self.allow, *extra],
-                                capture_output=True, text=True, check=False)
-        return result.returncode, result.stdout
 
     def test_lists_each_empty_or_constant_slot_of_a_production_class(self):
         code, out = self.run_check([], "--list")
