@@ -67,9 +67,7 @@ start() {
 close() {
     kill -0 "$pid" 2>/dev/null || fail "$1: the program ended by itself ($(cat "$home/err"))"
     kill -TERM "$pid"
-    local status=0
-    wait "$pid" || status=$?
-    pid=""
+    program_ended
     [ "$status" = 0 ] || fail "$1: exit status $status ($(cat "$home/err"))"
 }
 

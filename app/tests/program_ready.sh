@@ -15,6 +15,14 @@ end_program_home() {
     rm -rf "$home"
 }
 
+# program_ended: waits for the program started as $pid to end, sets $status
+# to its exit status and clears $pid.
+program_ended() {
+    status=0
+    wait "$pid" || status=$?
+    pid=""
+}
+
 # program_catches_close_signals <pid> <program> <tries of 0.1 s>: true once the
 # process is the program (not the subshell before its exec, whose EXIT trap
 # catches the same signals) and catches SIGHUP and SIGTERM, which it does from

@@ -99,12 +99,6 @@ drawn() {
 until_true 300 drawn || fail "the screen shows the Scripts window undrawn (black, white: $(looks))"
 
 kill -TERM "$pid"
-status=0
-for _ in $(seq 1 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-wait "$pid" || status=$?
-pid=""
+program_ended
 [ "$status" = 0 ] || fail "exit status $status"
 echo "Scripts window drawn: ok"

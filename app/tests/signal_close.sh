@@ -20,13 +20,7 @@ close_with() {
     kill -0 "$pid" 2>/dev/null || fail "$signal: the program ended by itself ($(cat "$home/$signal.err"))"
     [ -n "$caught" ] || fail "$signal: the program never came to catch the signal"
     kill -"$signal" "$pid"
-    local status=0
-    for _ in $(seq 1 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    wait "$pid" || status=$?
-    pid=""
+    program_ended
     [ "$status" = 0 ] || fail "$signal: exit status $status ($(cat "$home/$signal.err"))"
 }
 
