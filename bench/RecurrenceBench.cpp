@@ -160,6 +160,37 @@ void BM_GenerateSeriesWeek(benchmark::State& state)
 }
 BENCHMARK(BM_GenerateSeriesWeek)->Unit(benchmark::kMillisecond);
 
+// A calendar's close: every series lets its occurrences go. Each series runs
+// a year of days, so the collection holds the occurrences of all of them.
+void BM_CloseSeries(benchmark::State& state)
+{
+    const int series = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TvdAppointments appointments;
+        auto owned = std::make_unique<TvdRecurrences>(&appointments, mcAppointment);
+        TvdRecurrences* rules = owned.get();
+        appointments.SetRecurrences(std::move(owned));
+        for (int i = 0; i < series; ++i) {
+            auto* master = static_cast<TvdAppointment*>(appointments.Add());
+            master->SetStartDate(kStart);
+            master->SetStartTime(QStringLiteral("09:00"));
+            master->SetEndDate(kStart);
+            master->SetEndTime(QStringLiteral("10:00"));
+            TvdRecurrence* rule = rules->AddRecurrence(master, rrDaily);
+            rule->SetStartDate(kStart + 9.0 / 24);
+            rule->SetEndDate(kStart + 364 + 10.0 / 24);
+            rule->SetInterval(1);
+            rule->SetDuration(-1);
+            rule->GenerateSeries(master, 0, kStart, kStart + 364, true);
+        }
+        state.counters["items"] = appointments.Count();
+        state.ResumeTiming();
+        appointments.Clear();
+    }
+}
+BENCHMARK(BM_CloseSeries)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

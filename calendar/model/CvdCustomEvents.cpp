@@ -130,11 +130,10 @@ void TvdCustomEvents::EndUpdate()
 void TvdCustomEvents::Clear()
 {
     FIndexer->Clear();
-    if (FRecurrences)
-        FRecurrences->Clear();
     // The reminder list may hold other collections' items too; one by one
     // its removals cost a pass over it each, a large calendar's close grew
-    // with the square of its size.
+    // with the square of its size. Before the series: their occurrences
+    // then find none of theirs left in it.
     if (FReminderList) {
         QSet<const TvdCustomEvent*> items;
         items.reserve(Count());
@@ -142,6 +141,8 @@ void TvdCustomEvents::Clear()
             items.insert(GetItem(i));
         FReminderList->RemoveReminderItems(items);
     }
+    if (FRecurrences)
+        FRecurrences->Clear();
     TvdCollection::Clear();
 }
 

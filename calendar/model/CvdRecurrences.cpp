@@ -3,7 +3,13 @@
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdCustomEvent.h"
 #include "calendar/model/CvdTasks.h"
+#include "calendar/model/CvdReminder.h"
 #include "calendar/model/CvdUtils.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <utility>
 
 namespace {
 
@@ -95,9 +101,15 @@ void TvdRecurrences::Clear()
         DeleteRecurrence(Count() - 1);
 }
 
+// Linear in the occurrences and their collections: the list is taken whole
+// (an item let go leaves it, a pass over it each), and each collection lets
+// its doomed items and their reminders go in one pass (one at a time, each
+// was a search and an erase in the collection's list).
 void TvdRecurrence::ClearOccurrences(const TvdCustomEvent* keep)
 {
-    const QList<TvdCustomEvent*> items = FOccurrences;
+    const QList<TvdCustomEvent*> items = std::exchange(FOccurrences, {});
+    QList<TvdCollection*> owners;
+    QHash<TvdCollection*, QList<TvdCollectionItem*>> doomed;
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         TvdCustomEvent* item = items.at(i);
         if (item->EventID().isEmpty())
@@ -105,10 +117,24 @@ void TvdRecurrence::ClearOccurrences(const TvdCustomEvent* keep)
         item->SetRecurrenceID(QString());
         if (keep && keep->EventID() == item->EventID())
             continue;
-        TvdCollection& owner = item->Collection();
-        owner.Delete(owner.IndexOf(item));
+        TvdCollection* owner = &item->Collection();
+        QList<TvdCollectionItem*>& list = doomed[owner];
+        if (list.isEmpty())
+            owners.append(owner);
+        list.append(item);
     }
-    FOccurrences.clear();
+    for (TvdCollection* owner : std::as_const(owners)) {
+        const QList<TvdCollectionItem*>& list = doomed[owner];
+        auto* events = dynamic_cast<TvdCustomEvents*>(owner);
+        if (events && events->ReminderList()) {
+            QSet<const TvdCustomEvent*> reminded;
+            reminded.reserve(list.size());
+            for (const TvdCollectionItem* item : list)
+                reminded.insert(static_cast<const TvdCustomEvent*>(item));
+            events->ReminderList()->RemoveReminderItems(reminded);
+        }
+        owner->DeleteItems(list);
+    }
 }
 
 QList<TvdCustomEvent*> TvdRecurrence::CollectExceptionItems()
