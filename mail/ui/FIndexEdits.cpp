@@ -45,11 +45,12 @@ void TFrmIndex::AnnotateMessage(TIndexItem* item)
         if (TtwMailbox* box = MailboxOf(i))
             box->SetEntryAnnotation(i, text);
         for (int c = 0; c < kUserColumns; ++c)
-            if (FSettings.Program.UserCol[size_t(c)].trimmed().startsWith(u"X-Tavo-Annotation", Qt::CaseInsensitive))
+            if (FSettings.Program.UserCol[size_t(c)].trimmed().startsWith(u"X-Tavo-Annotation", Qt::CaseInsensitive)) {
                 if (TtwMailbox* box = MailboxOf(i))
                     box->SetEntryUserColumn(i, c, text);
                 else
                     i->SetUserColumn(c, text);
+            }
         RepaintRow(RowOfItem(i));
     }
     UnlockRows();
