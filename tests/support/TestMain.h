@@ -35,9 +35,8 @@ inline void KeepLibrariesToExit()
 }
 #endif
 
-// prepare, when given, runs once the application object exists.
 template <class Application>
-int RunTestsWith(int argc, char** argv, void (*prepare)() = nullptr)
+int RunTestsWith(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -61,8 +60,6 @@ int RunTestsWith(int argc, char** argv, void (*prepare)() = nullptr)
     }
     ::testing::InitGoogleTest(&argc, argv);
     Application app(argc, argv);
-    if (prepare)
-        prepare();
     const int status = RUN_ALL_TESTS();
 #if defined(__SANITIZE_ADDRESS__)
     KeepLibrariesToExit();
