@@ -1,5 +1,6 @@
 #include "foundation/CWorkerThread.h"
 #include "foundation/CMainThreadQueue.h"
+#include "foundation/CRaceCheck.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -108,6 +109,59 @@ bool SeeQueued(void**)
 } // namespace
 
 #if defined(__SANITIZE_THREAD__)
+// A worker's threads, counted as each starts and as each goes. Qt's wait
+// returns once the thread has marked itself finished, under Qt's own lock;
+// the thread then still signals Qt's wait condition, which the owner's
+// delete frees. The checker sees the order only through a join, and Qt's
+// threads are not joinable: a thread's end is counted as its own variables
+// go, after Qt's last step on it, and wait() waits for that too.
+struct TThreadExits {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    int Started = 0;
+    int Ended = 0;
+
+    bool WaitEnded(QDeadlineTimer deadline)
+    {
+        std::unique_lock hold(Lock);
+        const auto ended = [this] { return Ended == Started; };
+        if (deadline.isForever()) {
+            Changed.wait(hold, ended);
+            return true;
+        }
+        return Changed.wait_for(hold, deadline.remainingTimeAsDuration(), ended);
+    }
+};
+
+namespace {
+
+class TThreadEnd {
+public:
+    void Count(std::shared_ptr<TThreadExits> exits)
+    {
+        Exits = std::move(exits);
+        std::lock_guard hold(Exits->Lock);
+        ++Exits->Started;
+    }
+    ~TThreadEnd()
+    {
+        if (!Exits)
+            return;
+        std::lock_guard hold(Exits->Lock);
+        ++Exits->Ended;
+        Exits->Changed.notify_all();
+    }
+
+private:
+    std::shared_ptr<TThreadExits> Exits;
+};
+
+thread_local TThreadEnd tThreadEnd;
+
+} // namespace
+#endif
+
+#if defined(__SANITIZE_THREAD__)
 // Qt's other libraries post through here too (a shown window's update
 // requests on the main thread, the D-Bus thread's replies): each post, and
 // what Qt changes in the receiving thread's queue for it, is made under the
@@ -131,8 +185,16 @@ void PostToMainThread(Fn&& fn, QObject* context = QCoreApplication::instance())
 {
 #if defined(__SANITIZE_THREAD__)
     std::lock_guard guard(gPostLock);
-#endif
+    // QtCore's own posts on the main thread (its queued calls and signals
+    // there) change the main thread's queue under Qt's lock alone, which
+    // this lock cannot cover: Qt's work on the queue is left unwatched here.
+    // The call is moved to where the main thread runs it while watched.
+    auto call = std::make_shared<std::decay_t<Fn>>(std::forward<Fn>(fn));
+    const TUnwatched unwatched;
+    QMetaObject::invokeMethod(context, [call] { (*call)(); }, Qt::QueuedConnection);
+#else
     QMetaObject::invokeMethod(context, std::forward<Fn>(fn), Qt::QueuedConnection);
+#endif
 }
 
 // How many waits for every worker's end now run (main thread); a worker's
@@ -246,6 +308,8 @@ void TCancelToken::RemoveOnCancel(int id)
 TWorkerThread::TWorkerThread() : Token(std::make_shared<TCancelToken>())
 {
 #if defined(__SANITIZE_THREAD__)
+    Exits = std::make_shared<TThreadExits>();
+    connect(this, &QThread::started, this, [this] { tThreadEnd.Count(Exits); }, Qt::DirectConnection);
     // The events the finished handlers post (a queued handler, deleteLater)
     // are made under the post lock too: taken by the first handler, let go by
     // one connected when the thread starts, after every owner's.
@@ -297,6 +361,10 @@ bool TWorkerThread::wait(QDeadlineTimer deadline)
 {
     if (!QThread::wait(deadline))
         return false;
+#if defined(__SANITIZE_THREAD__)
+    if (!Exits->WaitEnded(deadline))
+        return false;
+#endif
     (void)RunEnded.load(std::memory_order_acquire);
     return true;
 }

@@ -40,6 +40,10 @@ private:
     std::thread::id RunningOn;
 };
 
+#if defined(__SANITIZE_THREAD__)
+struct TThreadExits;
+#endif
+
 class TWorkerThread : public QThread {
 public:
     TWorkerThread();
@@ -94,4 +98,8 @@ protected:
 private:
     std::shared_ptr<TCancelToken> Token;
     std::atomic<bool> RunEnded {false};
+#if defined(__SANITIZE_THREAD__)
+    // Counts the thread's ends for the race checker's join (see wait()).
+    std::shared_ptr<TThreadExits> Exits;
+#endif
 };

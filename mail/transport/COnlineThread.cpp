@@ -341,7 +341,12 @@ bool TtwOnlineThread::CloseSession()
 void TtwOnlineThread::SetStatus(const QString& text)
 {
     const int percent = FPercent;
-    Queue([this, self = QPointer<TtwOnlineThread>(this), text, percent] {
+    // The main thread's copy shares no data with this thread's: this thread
+    // lets go of its status text inside Qt's own assignment, whose count the
+    // thread checker cannot order with the main thread's.
+    QString shown = text;
+    shown.detach();
+    Queue([this, self = QPointer<TtwOnlineThread>(this), text = std::move(shown), percent] {
         if (!self || !IsActive())
             return;
         NetworkHost().UpdateStatusMessage(kStatusOnline, text);
