@@ -132,26 +132,39 @@ int CompareWithLibical()
     return failures == 0 ? 0 : 1;
 }
 
-void BM_GenerateSeriesWeek(benchmark::State& state)
+// The collection's series rules, made and handed to it.
+TvdRecurrences* WithSeriesRules(TvdAppointments& appointments)
 {
-    TvdAppointments appointments;
     auto owned = std::make_unique<TvdRecurrences>(&appointments, mcAppointment);
     TvdRecurrences* rules = owned.get();
     appointments.SetRecurrences(std::move(owned));
-    for (int i = 0; i < 1000; ++i) {
-        auto* master = static_cast<TvdAppointment*>(appointments.Add());
-        master->SetStartDate(kStart);
-        master->SetStartTime(QStringLiteral("09:00"));
-        master->SetEndDate(kStart);
-        master->SetEndTime(QStringLiteral("10:00"));
-        TvdRecurrence* rule = rules->AddRecurrence(master, rrDaily);
-        rule->SetStartDate(kStart + 9.0 / 24);
-        // A rebuild reaches to the series' end, not the window's: the series end with the week.
-        rule->SetEndDate(kStart + 6 + 10.0 / 24);
-        rule->SetInterval(1 + i % 3);
-        rule->SetDuration(-1);
-        rule->GenerateSeries(master, 0, kStart, kStart + 6, true);
-    }
+    return rules;
+}
+
+// A series: an appointment from 09:00 to 10:00 every interval days from
+// kStart to kStart + lastDay, its occurrences made.
+void AddDailySeries(TvdAppointments& appointments, TvdRecurrences& rules, int lastDay, int interval)
+{
+    auto* master = static_cast<TvdAppointment*>(appointments.Add());
+    master->SetStartDate(kStart);
+    master->SetStartTime(QStringLiteral("09:00"));
+    master->SetEndDate(kStart);
+    master->SetEndTime(QStringLiteral("10:00"));
+    TvdRecurrence* rule = rules.AddRecurrence(master, rrDaily);
+    rule->SetStartDate(kStart + 9.0 / 24);
+    rule->SetEndDate(kStart + lastDay + 10.0 / 24);
+    rule->SetInterval(interval);
+    rule->SetDuration(-1);
+    rule->GenerateSeries(master, 0, kStart, kStart + lastDay, true);
+}
+
+void BM_GenerateSeriesWeek(benchmark::State& state)
+{
+    TvdAppointments appointments;
+    TvdRecurrences* rules = WithSeriesRules(appointments);
+    // A rebuild reaches to the series' end, not the window's: the series end with the week.
+    for (int i = 0; i < 1000; ++i)
+        AddDailySeries(appointments, *rules, 6, 1 + i % 3);
     for (auto _ : state) {
         for (int i = 0; i < rules->Count(); ++i)
             rules->GetItem(i)->GenerateSeries(nullptr, 2, kStart, kStart + 6, true);
@@ -168,22 +181,9 @@ void BM_CloseSeries(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         TvdAppointments appointments;
-        auto owned = std::make_unique<TvdRecurrences>(&appointments, mcAppointment);
-        TvdRecurrences* rules = owned.get();
-        appointments.SetRecurrences(std::move(owned));
-        for (int i = 0; i < series; ++i) {
-            auto* master = static_cast<TvdAppointment*>(appointments.Add());
-            master->SetStartDate(kStart);
-            master->SetStartTime(QStringLiteral("09:00"));
-            master->SetEndDate(kStart);
-            master->SetEndTime(QStringLiteral("10:00"));
-            TvdRecurrence* rule = rules->AddRecurrence(master, rrDaily);
-            rule->SetStartDate(kStart + 9.0 / 24);
-            rule->SetEndDate(kStart + 364 + 10.0 / 24);
-            rule->SetInterval(1);
-            rule->SetDuration(-1);
-            rule->GenerateSeries(master, 0, kStart, kStart + 364, true);
-        }
+        TvdRecurrences* rules = WithSeriesRules(appointments);
+        for (int i = 0; i < series; ++i)
+            AddDailySeries(appointments, *rules, 364, 1);
         state.counters["items"] = appointments.Count();
         state.ResumeTiming();
         appointments.Clear();
