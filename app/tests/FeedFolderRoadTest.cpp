@@ -69,78 +69,98 @@ int Live(const TtwMailbox& mailbox)
 
 class FeedFolderRoad : public WholeProgramTest {};
 
+// The account editor leaves a feed account without a folder name: the
+// account's own folder then holds the items, and the check keeps its record
+// of the items it met there too.
 TEST_F(FeedFolderRoad, AnItemAddedLaterIsListedAndShownWhole)
 {
-    PutFeed(QStringLiteral("walks.xml"), 2);
-    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
-        main.DefaultAccount = nullptr;
-        main.Accounts()->Clear();
-        auto made = std::make_unique<TtwAccount>();
-        made->Name = QStringLiteral("Feeds");
-        made->Protocol = apRSS;
-        made->Newsgroup = QStringLiteral("Walks");
-        made->POPServer = QStringLiteral("http://127.0.0.1:%1/files/walks.xml")
-                              .arg(TPeers::Instance().Http().Port(QStringLiteral("http")));
-        TtwAccount* account = made.get();
-        ASSERT_TRUE(main.Accounts()->Add(std::move(made)));
-        main.InitOnlineFolders();
-        ASSERT_TRUE(main.StartOnlineFolders());
-        TMailController* controller = Unit<TMailUiBindings>()->Controller();
-        const TtwOnlineFolder* folder = Unit<TOnlineFolderBindings>()->Folders.FindByAccount(account);
-        ASSERT_TRUE(controller && folder);
-        TtwMailbox* root = controller->GetAccountOnlineMailbox(account);
-        ASSERT_TRUE(root && root->Children && !root->Children->Mailboxes.empty());
-        TtwMailbox* feed = root->Children->Mailboxes.front();
+    struct TCase {
+        const char* Name;
+        const char* Folder; // empty: the account's own folder
+    };
+    for (const TCase& c : {TCase{.Name = "Feeds", .Folder = "Walks"}, TCase{.Name = "Edited", .Folder = ""}}) {
+        SCOPED_TRACE(c.Name);
+        const QString file = QString::fromLatin1(c.Name) + QStringLiteral(".xml");
+        PutFeed(file, 2);
+        RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+            main.DefaultAccount = nullptr;
+            main.Accounts()->Clear();
+            auto made = std::make_unique<TtwAccount>();
+            made->Name = QString::fromLatin1(c.Name);
+            made->Protocol = apRSS;
+            made->Newsgroup = QString::fromLatin1(c.Folder);
+            made->POPServer = QStringLiteral("http://127.0.0.1:%1/files/%2")
+                                  .arg(TPeers::Instance().Http().Port(QStringLiteral("http")))
+                                  .arg(file);
+            TtwAccount* account = made.get();
+            ASSERT_TRUE(main.Accounts()->Add(std::move(made)));
+            main.InitOnlineFolders();
+            ASSERT_TRUE(main.StartOnlineFolders());
+            TMailController* controller = Unit<TMailUiBindings>()->Controller();
+            const TtwOnlineFolder* folder = Unit<TOnlineFolderBindings>()->Folders.FindByAccount(account);
+            ASSERT_TRUE(controller && folder);
+            TtwMailbox* root = controller->GetAccountOnlineMailbox(account);
+            ASSERT_NE(root, nullptr);
+            TtwMailbox* feed = root;
+            if (*c.Folder) {
+                ASSERT_TRUE(root->Children && !root->Children->Mailboxes.empty());
+                feed = root->Children->Mailboxes.front();
+            }
 
-        frame.resize(1200, 800);
-        frame.SetView(mvMessages);
-        ASSERT_TRUE(controller->OpenMailbox(feed, false));
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*folder) && Live(*feed) == 2; }, 60000)) << Live(*feed);
-        QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == 2; }));
+            frame.resize(1200, 800);
+            frame.SetView(mvMessages);
+            ASSERT_TRUE(controller->OpenMailbox(feed, false));
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*folder) && Live(*feed) == 2; }, 60000)) << Live(*feed);
+            QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == 2; }));
 
-        PutFeed(QStringLiteral("walks.xml"), 3);
-        // The account's check files the new item into In first.
-        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
-        ASSERT_NE(in, nullptr);
-        const int before = Live(*in);
-        controller->CheckMail(QStringLiteral("Feeds"));
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return Live(*in) > before && !Unit<TNetworkBindings>()->MailCheck.Running(); }, 60000))
-            << Live(*in);
-        QAction* refresh = frame.findChild<QAction*>(QStringLiteral("MenuRefresh"));
-        ASSERT_NE(refresh, nullptr);
-        frame.Menus->RefreshStates();
-        ASSERT_TRUE(refresh->isEnabled());
-        refresh->trigger();
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*folder) && Live(*feed) == 3; }, 60000)) << Live(*feed);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == 3; })) << "the list shows it";
+            PutFeed(file, 3);
+            // The account's check files the new item into In first.
+            TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+            ASSERT_NE(in, nullptr);
+            const int before = Live(*in);
+            controller->CheckMail(QString::fromLatin1(c.Name));
+            ASSERT_TRUE(FormsTest::WaitFor(
+                [&] { return Live(*in) > before && !Unit<TNetworkBindings>()->MailCheck.Running(); }, 60000))
+                << Live(*in);
+            QAction* refresh = frame.findChild<QAction*>(QStringLiteral("MenuRefresh"));
+            ASSERT_NE(refresh, nullptr);
+            frame.Menus->RefreshStates();
+            ASSERT_TRUE(refresh->isEnabled());
+            refresh->trigger();
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*folder) && Live(*feed) == 3; }, 60000)) << Live(*feed);
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == 3; })) << "the list shows it";
+            EXPECT_EQ(Live(*feed), 3) << "each item once";
 
-        for (int row = 0; row < 3; ++row) {
-            const QModelIndex index = list->model()->index(row, 0);
-            const TIndexItem* item = TIndexModel::RowOf(index)->Data;
-            ASSERT_NE(item, nullptr);
-            EXPECT_NE(item->Date, 0) << "row " << row << ": " << item->Subject.toStdString();
-            QStringList cells;
-            for (int column = 0; column < list->model()->columnCount(); ++column)
-                cells << list->model()->index(row, column).data().toString();
-            EXPECT_TRUE(cells.join(u'|').contains(QStringLiteral("09:30")))
-                << "row " << row << " shows its date: " << cells.join(u'|').toStdString();
-        }
-        auto* preview = FindWidget<TFrmMsg>(frame);
-        ASSERT_NE(preview, nullptr);
-        for (int day = 1; day <= 3; ++day) {
-            const QString subject = QStringLiteral("Walk %1").arg(day);
-            int row = -1;
-            for (int r = 0; r < 3; ++r)
-                if (TIndexModel::RowOf(list->model()->index(r, 0))->Data->Subject == subject)
-                    row = r;
-            ASSERT_GE(row, 0) << subject.toStdString();
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
-            const QString text = QStringLiteral("The walk of day %1 went well.").arg(day);
-            EXPECT_TRUE(FormsTest::WaitFor([&] { return ViewerTest::PageText(preview->Viewer()).contains(text); }, 30000))
-                << subject.toStdString() << ": " << ViewerTest::PageText(preview->Viewer()).toStdString();
-        }
-    });
+            for (int row = 0; row < 3; ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                const TIndexItem* item = TIndexModel::RowOf(index)->Data;
+                ASSERT_NE(item, nullptr);
+                EXPECT_NE(item->Date, 0) << "row " << row << ": " << item->Subject.toStdString();
+                QStringList cells;
+                for (int column = 0; column < list->model()->columnCount(); ++column)
+                    cells << list->model()->index(row, column).data().toString();
+                EXPECT_TRUE(cells.join(u'|').contains(QStringLiteral("09:30")))
+                    << "row " << row << " shows its date: " << cells.join(u'|').toStdString();
+            }
+            auto* preview = FindWidget<TFrmMsg>(frame);
+            ASSERT_NE(preview, nullptr);
+            for (int day = 1; day <= 3; ++day) {
+                const QString subject = QStringLiteral("Walk %1").arg(day);
+                int row = -1;
+                for (int r = 0; r < 3; ++r)
+                    if (TIndexModel::RowOf(list->model()->index(r, 0))->Data->Subject == subject)
+                        row = r;
+                ASSERT_GE(row, 0) << subject.toStdString();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualRect(list->model()->index(row, 0)).center());
+                const QString text = QStringLiteral("The walk of day %1 went well.").arg(day);
+                EXPECT_TRUE(
+                    FormsTest::WaitFor([&] { return ViewerTest::PageText(preview->Viewer()).contains(text); }, 30000))
+                    << subject.toStdString() << ": " << ViewerTest::PageText(preview->Viewer()).toStdString();
+            }
+        });
+    }
 }
 
 // The same across a restart: the folder's index and bodies come from the

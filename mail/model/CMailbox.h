@@ -272,6 +272,9 @@ public:
     TIndexItem* FindServerItem(const QString& uid, const QString& messageId) const;
     // Records a message left on the server from what the check read of it.
     TIndexItem* AddServerItem(const TIndexItem& seen, const QString& uid, bool tooBig);
+    // Records it with the message itself, as a feed's folder holds its items:
+    // listed and read like any other. None when the folder refused it.
+    TIndexItem* AddServerMessage(TmsMessage& message, const QString& uid);
     // The message left the server; it was downloaded; the server may forget
     // the requests on it; it got its server id. False when no item had it.
     bool RemoveServerItem(const QString& uid, const QString& messageId);

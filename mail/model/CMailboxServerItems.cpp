@@ -30,6 +30,20 @@ TIndexItem* TtwMailbox::AddServerItem(const TIndexItem& seen, const QString& uid
     return item;
 }
 
+TIndexItem* TtwMailbox::AddServerMessage(TmsMessage& message, const QString& uid)
+{
+    TIndexItem* item = AddMessage(&message, false, false);
+    if (!item)
+        return nullptr;
+    item->ServerUID = uid;
+    item->FromServer = true;
+    item->ServerFlags = 1;
+    item->Matched = true;
+    item->BodyLocal = true;
+    MarkIndexModified();
+    return item;
+}
+
 bool TtwMailbox::RemoveServerItem(const QString& uid, const QString& messageId)
 {
     return EditEntry(FindServerItem(uid, messageId), [](TIndexItem& item) { item.Deleted = true; });

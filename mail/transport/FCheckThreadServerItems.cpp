@@ -1,7 +1,9 @@
 #include "mail/transport/FCheckThread.h"
 
+#include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
 #include "mail/transport/CCheckRecord.h"
 
 // The server folder's items, kept in step with what the check meets. These
@@ -11,7 +13,13 @@ void TCheckThread::AddServerItem()
 {
     if (!FCurrentItem || !FServerFolder)
         return;
-    const TIndexItem* item = FServerFolder->AddServerItem(*FCurrentItem, FUniqueId, FFlags & cfTooBig);
+    // A feed account's folder may be the one its items are read in: a bare
+    // record there would be an item without date or text.
+    const TIndexItem* item = FAccount->Protocol == apRSS && FMessage && !FMessage->Headers.isEmpty()
+                                 ? FServerFolder->AddServerMessage(*FMessage, FUniqueId)
+                                 : nullptr;
+    if (!item)
+        item = FServerFolder->AddServerItem(*FCurrentItem, FUniqueId, FFlags & cfTooBig);
     FSnapshot.push_back({item->ServerUID, item->MessageId, true, item->ServerFlags, item->ServerState, item->Date});
 }
 
