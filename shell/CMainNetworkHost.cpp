@@ -145,7 +145,7 @@ void TMainNetworkHost::UpdateStatusMessage(int kind, const QString& text)
     FMain.StoreHost().UpdateStatusMessage(kind, text);
 }
 
-// The counts the status bar shows are read from the shown folder when drawn.
+// The status text's counts follow the store's notices on the shown folder.
 void TMainNetworkHost::UpdateStatusBar() {}
 
 void TMainNetworkHost::SetProgress(int percent, const QString& caption)

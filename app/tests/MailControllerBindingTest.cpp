@@ -17,6 +17,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QLabel>
 #include <QTreeView>
 
@@ -59,6 +60,37 @@ TEST_F(MailControllerBinding, AFolderLinkShowsItsCountsInTheStatusPanels)
         EXPECT_EQ(panels->Label(2)->text(), QStringLiteral("7 messages (3 hidden)"));
         EXPECT_EQ(controller->GetStatusMessage(5), QStringLiteral("7 messages (3 hidden)"));
         FormsTest::Screenshot(&frame, QStringLiteral("status-panels"));
+    });
+}
+
+TEST_F(MailControllerBinding, MessagesMovedOutOfTheShownFolderByOtherWorkLeaveItsCountsTrue)
+{
+    // A filter or the send queue moves messages out of the shown folder
+    // without the list's own commands: the status text follows the store.
+    RunWithMailUi([&](TFrmMain& main, TFrmApp&) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        TtwMailbox* trash = main.MailStore()->FindMailbox(QStringLiteral("Trash"));
+        ASSERT_NE(in, nullptr);
+        ASSERT_NE(trash, nullptr);
+        for (int n = 1; n <= 4; ++n)
+            StoreNote(in, n, false);
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        ASSERT_EQ(Bindings->Controller()->ShownMailbox(), in);
+        TStatusPanelsBar* panels = FormUi->StatusPanels();
+        ASSERT_NE(panels, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return panels->Label(2)->text() == u"4 messages"; }, 30000))
+            << qPrintable(panels->Label(2)->text());
+
+        ASSERT_EQ(in->MoveMessages({in->Items.at(0), in->Items.at(1)}, trash).size(), 2);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return panels->Label(2)->text() == u"2 messages"; }, 30000))
+            << qPrintable(panels->Label(2)->text());
+        // A filter's delete of one message.
+        const auto kept = std::find_if(in->Items.begin(), in->Items.end(), [](TIndexItem* e) { return !e->Deleted; });
+        ASSERT_NE(kept, in->Items.end());
+        in->DeleteMessage(*kept);
+        ASSERT_EQ(in->CountTotal(), 1);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return panels->Label(2)->text() == u"1 message"; }, 30000))
+            << qPrintable(panels->Label(2)->text());
     });
 }
 

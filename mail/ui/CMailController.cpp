@@ -28,6 +28,9 @@ TMailController::TMailController(IMailFrame& main)
     FTimerDisplay.setInterval(kDisplayDelayMs);
     QObject::connect(&FTimerDisplay, &QTimer::timeout, [this] { TimerDisplayTimer(); });
     QObject::connect(&FTimerRead, &QTimer::timeout, [this] { TimerReadTimer(); });
+    FTimerCounts.setSingleShot(true);
+    FTimerCounts.setInterval(0);
+    QObject::connect(&FTimerCounts, &QTimer::timeout, [this] { UpdateStatusBar(); });
 }
 
 TMailController::~TMailController()

@@ -226,6 +226,9 @@ public:
     void MailboxItemExpired(TIndexItem* oldEntry, TIndexItem* newEntry) override;
     void ItemChanged(TtwMailbox* mailbox, TIndexItem* entry) override;
     void OnMailboxDeleted(TtwMailbox* mailbox) override;
+    // The shown folder lost a message to other work (a filter, a script): its
+    // counts are shown again once the store has taken the row out.
+    void OnItemDeleted(TtwMailbox* mailbox, TIndexItem* entry) override;
 
     // --- Server-backed folders (CMailControllerOnline.cpp) ---
     // Each starts its job on the online folder of the mailbox's account;
@@ -496,6 +499,7 @@ private:
     IMailWindows* FWindows = nullptr;
     QTimer FTimerDisplay;
     QTimer FTimerRead;
+    QTimer FTimerCounts;
     TIndexItem* FReadItem = nullptr;
     TIndexItem* FAwaitedItem = nullptr;
     // The previewed entry whose body was asked of its server: shown again

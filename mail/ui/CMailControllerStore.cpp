@@ -106,6 +106,12 @@ void TMailController::OnMailboxDeleted(TtwMailbox* mailbox)
     ReleaseShownFolder();
 }
 
+void TMailController::OnItemDeleted(TtwMailbox* mailbox, TIndexItem*)
+{
+    if (FList && mailbox && FList->CurrentMailbox == mailbox && !FMain.Closing())
+        FTimerCounts.start();
+}
+
 void TMailController::ReleaseShownFolder()
 {
     ResetTimerRead();
