@@ -56,10 +56,19 @@ shows() { [ -n "$(shown "$1")" ]; }
 # A start on a busy machine may take long.
 until_true 1200 shows '^Sorla$' || fail "the frame did not show"
 # The frame: the largest shown window of that title.
-frame=$(for id in $(xdotool search --onlyvisible --name '^Sorla$'); do
-    echo "$(xwininfo -id "$id" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w * h}') $id"
-done | sort -n | tail -1 | cut -d' ' -f2)
-timeout 30 xdotool windowactivate --sync "$frame" || fail "the frame could not be made active"
+largest_frame() {
+    for id in $(xdotool search --onlyvisible --name '^Sorla$'); do
+        echo "$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w * h}') $id"
+    done | sort -n | tail -1 | cut -d' ' -f2
+}
+# A window just mapped may not be managed yet, and then the activation is
+# refused at once: ask again until the frame is the active window.
+activate_frame() {
+    frame=$(largest_frame)
+    [ -n "$frame" ] && timeout 10 xdotool windowactivate --sync "$frame" 2>/dev/null \
+        && [ "$(xdotool getactivewindow 2>/dev/null)" = "$frame" ]
+}
+until_true 300 activate_frame || fail "the frame could not be made active"
 xdotool key F9
 until_true 300 shows '^Scripts' || fail "F9 showed no Scripts window"
 window=$(shown '^Scripts')
