@@ -2,7 +2,8 @@
 // online folder reads the feed, the list shows its items with their dates,
 // and an item the feed gained since, filed into In by a check meanwhile or
 // come after a restart, is listed with its date and shown whole after a
-// Refresh.
+// Refresh. Options → OK rebuilds the folder tree: the selected row keeps its
+// name and icon.
 #include "FindWidget.h"
 #include "ViewerTestSupport.h"
 #include "WholeProgramTest.h"
@@ -19,12 +20,17 @@
 #include "mail/ui/CIndexModel.h"
 #include "mail/ui/CIndexRows.h"
 #include "mail/ui/CMailController.h"
+#include "mail/ui/forms/FFolderTree.h"
+#include "mail/ui/forms/FMailboxesPane.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMsg.h"
+#include "shell/CInternalCommand.h"
 #include "shell/CViewPages.h"
+#include "shell/ICommandTargets.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppMenus.h"
+#include "shell/forms/FSettingsPIM.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QAction>
@@ -32,6 +38,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -216,4 +223,65 @@ TEST_F(FeedFolderRoad, AnItemAddedAfterARestartIsListedAndShownWhole)
             }
         });
     }
+}
+
+// Options → OK rebuilds the folder tree: the selected row, a feed account's
+// own folder or a mail folder, is built again with its name and icon.
+TEST_F(FeedFolderRoad, OptionsOkKeepsTheSelectedRowsNameAndIcon)
+{
+    PutFeed(QStringLiteral("options.xml"), 1);
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        main.DefaultAccount = nullptr;
+        main.Accounts()->Clear();
+        auto made = std::make_unique<TtwAccount>();
+        made->Name = QStringLiteral("Feeds");
+        made->Protocol = apRSS;
+        made->POPServer = QStringLiteral("http://127.0.0.1:%1/files/options.xml")
+                              .arg(TPeers::Instance().Http().Port(QStringLiteral("http")));
+        TtwAccount* account = made.get();
+        ASSERT_TRUE(main.Accounts()->Add(std::move(made)));
+        main.InitOnlineFolders();
+        ASSERT_TRUE(main.StartOnlineFolders());
+        TMailController* controller = Unit<TMailUiBindings>()->Controller();
+        const TtwOnlineFolder* folder = Unit<TOnlineFolderBindings>()->Folders.FindByAccount(account);
+        TtwMailbox* feed = controller ? controller->GetAccountOnlineMailbox(account) : nullptr;
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_TRUE(folder && feed && in);
+        frame.resize(1200, 800);
+        frame.SetView(mvMessages);
+        auto* pane = FindWidget<TFrmMailboxesPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        QTreeWidget* tree = pane->Tree();
+
+        struct TCase {
+            const char* Name;
+            TtwMailbox* Mailbox;
+        };
+        for (const TCase& c : {TCase{"Feeds", feed}, TCase{"In", in}}) {
+            SCOPED_TRACE(c.Name);
+            ASSERT_NE(c.Mailbox->FolderNode, nullptr);
+            c.Mailbox->ExpandParentNodes();
+            QTreeWidgetItem* item = pane->Tree()->ItemOf(c.Mailbox->FolderNode);
+            ASSERT_NE(item, nullptr);
+            tree->scrollToItem(item);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return controller->ShownMailbox() == c.Mailbox; }, 30000));
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*folder); }, 60000));
+
+            bool seen = false;
+            FormsTest::WhenModalIs<TfrmSettingsPIM>([&](TfrmSettingsPIM* dialog) {
+                seen = true;
+                QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+            });
+            ExecuteInternalCommand(QStringLiteral("options/general"), TCommandSender{TCommandSender::TKind::Frame, nullptr});
+            ASSERT_TRUE(seen);
+
+            const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+            ASSERT_EQ(selected.size(), 1);
+            EXPECT_EQ(selected.front(), pane->Tree()->ItemOf(c.Mailbox->FolderNode)) << "the shown folder's row";
+            EXPECT_TRUE(selected.front()->text(0).contains(QLatin1String(c.Name)))
+                << "its name: \"" << selected.front()->text(0).toStdString() << '"';
+            EXPECT_FALSE(selected.front()->icon(0).isNull()) << "its icon";
+        }
+    });
 }

@@ -45,6 +45,8 @@ void ReceiveMessage(TtwMailbox& mailbox, TIndexItem* entry, const QByteArray& st
 }
 
 // Holds the root's update state while the tree is built, also when it raises.
+// A rebuild gives the root a new row while it is held, and a held root draws
+// nothing: its row gets its name and icon when the hold ends.
 class TRootUpdate {
 public:
     explicit TRootUpdate(TtwMailbox* root) : FRoot(root)
@@ -54,8 +56,10 @@ public:
     }
     ~TRootUpdate()
     {
-        if (FRoot)
-            FRoot->EndUpdate();
+        if (!FRoot)
+            return;
+        FRoot->EndUpdate();
+        FRoot->RefreshNode();
     }
 
 private:
