@@ -11,7 +11,12 @@
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdTasks.h"
 #include "calendar/model/CvdTimeText.h"
+#include "calendar/views/CvdDayViewControl.h"
+#include "calendar/views/CvdDayViewGrid.h"
+#include "calendar/views/CvdMultiMonths.h"
 #include "calendar/views/forms/FvdCalendarManager.h"
+#include "calendar/views/forms/FvdDayViewControl.h"
+#include "calendar/views/forms/FvdMultiMonths.h"
 #include "calendar/views/forms/FvdReminder.h"
 #include "calendar/views/forms/FvdDateEdit.h"
 #include "calendar/views/forms/FvdTaskEditor.h"
@@ -30,6 +35,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QApplication>
+#include <QTest>
 #include <QDir>
 #include <QPointer>
 
@@ -117,6 +123,57 @@ TEST_F(CalendarManagerRoad, TodayLinksShowTheCalendarThenTheTaskSet)
 
         frame.SetView(mvMessages);
         EXPECT_TRUE(manager.isNull()) << "leaving the calendar panel closes the manager";
+    });
+}
+
+// The month pane's week numbers lead the day view: a click on one shows that
+// week on the 7-day page.
+TEST_F(CalendarManagerRoad, AWeekNumberClickedInTheMonthPaneShowsThatWeekOnTheSevenDayPage)
+{
+    Run([&](TFrmMain& main, TFrmApp&) {
+        main.Settings.Calendar.WeekNumbers = true;
+        LoadCalendarFixture(main);
+        Link("perform/opencalendar");
+        QPointer<TvdCalendarManager> manager = Views->Manager();
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return manager->isVisible() && manager->MultiMonths()->width() > 100; }));
+        TvdDayViewControlModel& day = manager->DayViewControl()->Model();
+        day.ChangeViewKind(vk1Day);
+        ASSERT_EQ(day.ViewKind(), vk1Day);
+        TvdMultiMonthsModel& months = manager->MultiMonths()->Model();
+        ASSERT_TRUE(months.ShowWeekNumbers());
+        manager->MultiMonths()->repaint(); // the cells take their places when drawn
+        // A week row late in the first month shown.
+        TDay* week = nullptr;
+        for (int row = 0; row < months.RowCount() && !week; ++row) {
+            TDay* cell = months.DayAt(row, 0);
+            if (cell && cell->WeekCell && cell->Enabled && !cell->Rect.isEmpty() && row >= 3)
+                week = cell;
+        }
+        ASSERT_NE(week, nullptr);
+        const TDateTime numbered = week->WeekDate;
+        const int weekRow = week->Row;
+        QTest::mouseClick(manager->MultiMonths(), Qt::LeftButton, {}, week->Rect.center());
+        EXPECT_EQ(day.ViewKind(), vk7Days);
+        TvdDayViewGridModel* grid = day.CurrentGrid();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_LE(grid->FirstShownDate(), numbered);
+        EXPECT_GE(grid->LastShownDate(), numbered);
+        EXPECT_EQ(grid->LastShownDate() - grid->FirstShownDate(), 6);
+
+        // On the 7-day page already, another week number moves it on.
+        manager->MultiMonths()->repaint();
+        TDay* later = nullptr;
+        for (int row = weekRow + 1; row < months.RowCount() && !later; ++row) {
+            TDay* cell = months.DayAt(row, 0);
+            if (cell && cell->WeekCell && cell->Enabled && !cell->Rect.isEmpty())
+                later = cell;
+        }
+        ASSERT_NE(later, nullptr);
+        QTest::mouseClick(manager->MultiMonths(), Qt::LeftButton, {}, later->Rect.center());
+        EXPECT_EQ(day.ViewKind(), vk7Days);
+        EXPECT_LE(grid->FirstShownDate(), later->WeekDate);
+        EXPECT_GE(grid->LastShownDate(), later->WeekDate);
     });
 }
 

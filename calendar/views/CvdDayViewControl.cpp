@@ -4,6 +4,7 @@
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdResources.h"
 #include "calendar/model/ICalendarDialogs.h"
+#include "calendar/views/CvdDayGrid.h"
 #include "calendar/views/IvdTextMeasure.h"
 
 #include <algorithm>
@@ -564,6 +565,20 @@ void TvdDayViewControlModel::ShowDate(TDateTime date)
 {
     if (TvdDayViewGridModel* grid = CurrentGrid())
         grid->SetDayViewDate(std::trunc(date));
+}
+
+void TvdDayViewControlModel::ShowWeekOf(const TDay& weekCell)
+{
+    TvdDayViewGridModel* grid = CurrentGrid();
+    if (!grid || !weekCell.WeekCell || weekCell.WeekDate < 1)
+        return;
+    // The week date is the day whose week the cell numbers; the page aligns to the work week.
+    const TDateTime date = std::trunc(weekCell.WeekDate);
+    if (FViewKind != vk7Days) {
+        SetControlDate(date);
+        ChangeViewKind(vk7Days);
+    }
+    grid->SetDayViewDate(date);
 }
 
 void TvdDayViewControlModel::ScrollPage(int steps)

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class TDay;
 class TvdMultiMonthsModel;
 class TvdResources;
 class TvdTask;
@@ -148,6 +149,8 @@ public:
     // The month calendar the grids show their range in; none when not linked.
     TvdMultiMonthsModel* MultiMonths = nullptr;
     void ShowDate(TDateTime date);
+    // A week number of the linked month was clicked: that week on the 7-day page.
+    void ShowWeekOf(const TDay& weekCell);
     // Pages move by weeks: a step is 7 days on the week page, 7 (or 35) on the month page.
     void ScrollPage(int steps);
     void ScrollPixels(int position);

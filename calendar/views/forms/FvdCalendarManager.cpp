@@ -185,6 +185,10 @@ TvdCalendarManager::TvdCalendarManager(TvdResources& resources, TvdDataAction* d
     months.SetMaxDown(24);
     months.OnSelectDays = [this] { MultiMonthsSelectDays(); };
     FDayView->Model().MultiMonths = &months;
+    months.Links.WeekNumberClicked = [this](TDay* day) {
+        if (day)
+            FDayView->Model().ShowWeekOf(*day);
+    };
     FTaskControl->setObjectName(QStringLiteral("TaskControl"));
     FSettings.SetDataAction(dataAction);
 
@@ -231,6 +235,7 @@ TvdCalendarManager::~TvdCalendarManager()
     FDayView->Model().OnDateRangeChange = nullptr;
     FMultiMonths->Model().OnSelectDays = nullptr;
     FDayView->Model().MultiMonths = nullptr;
+    FMultiMonths->Model().Links.WeekNumberClicked = nullptr;
     FDayView->OnDropOutside = nullptr;
     FTaskControl->Grid()->Grid().OnDragChanged = nullptr;
 }
