@@ -247,6 +247,8 @@ void AddViewMenu(QList<TFrameItem>& t)
       << Local("ShowToolbar1", "View1", "&Show Toolbar", "", L::ShowToolbar, fiCheckable | fiChecked)
       << Item("PreviewMenu", "View1", "Show Pre&view Pane", "F10", C::PreviewMenuClick, fiCheckable | fiChecked)
       << Item("MenuIndexStatus", "View1", "Show Index Status Bar", "", C::MenuIndexStatusClick, fiCheckable)
+      << Item("MenuIndexOnlineToolbar", "View1", "Show Index Online Toolbar", "", C::MenuIndexOnlineToolbarClick,
+              fiCheckable | fiChecked | fiDisabled)
       << Item("MenuInstantReply", "View1", "Show Instant Reply", "", C::MenuInstantReplyClick, fiCheckable)
       << Item("ViewAttachments1", "View1", "Show &Attachments Pane", "", C::ViewAttachments1Click,
               fiCheckable | fiChecked)

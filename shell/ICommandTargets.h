@@ -56,7 +56,7 @@ struct TCommandSender {
     X(AllowSender1Click) X(AllowDomain1Click) X(DecryptReadMenuClick) X(ForgetPassClick) \
     X(DownloadArticles1Click) \
     X(ThisSender1Click) X(MenuDisplay1Click) X(ThisThread1Click) X(OpenToday) X(OpenCalendar) X(OpenTasks) \
-    X(OpenPlanner) X(PreviewMenuClick) X(MenuIndexStatusClick) X(MenuInstantReplyClick) \
+    X(OpenPlanner) X(PreviewMenuClick) X(MenuIndexStatusClick) X(MenuIndexOnlineToolbarClick) X(MenuInstantReplyClick) \
     X(ViewAttachments1Click) X(ShowMessageOptions1Click) X(MenuThreadClick) X(FullHeadersMenuClick) \
     X(DisplayNextUnread) X(MenuImageToggleClick) X(MenuSanitizeClick) X(MenuStripHTMLClick) \
     X(MenuSortIndexClick) X(BtnSentClick) X(MenuRefreshClick) \

@@ -1,6 +1,7 @@
 // The "Folders" pane in the running program: a click opens the folder in the
 // list through the controller, and the context menu and F2 make and rename
 // folders through the program's own dialogs, driven by real keys and clicks.
+#include "FindWidget.h"
 #include "MailUiFrameTest.h"
 
 #include "mail/model/CMailbox.h"
@@ -10,6 +11,7 @@
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FMailProp.h"
 #include "mail/ui/forms/FMailboxesPane.h"
+#include "mail/ui/forms/FMessageListPane.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FUiServices.h"
@@ -21,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -176,6 +179,51 @@ TEST_F(FolderPaneBinding, TheOnlineMenusFollowTheOpenedFolder)
             for (const char* name : {"OnlineTools1", "MenuNewArticle", "MenuFollowupArticle"})
                 EXPECT_EQ(enabled(name), step.online) << name << " with " << qPrintable(step.folder->Name);
         }
+    });
+}
+
+// "Show Index Online Toolbar" shows the list's online toolbar over a
+// server-backed folder, never over a local one; the mark is kept across a
+// restart and the toolbar follows it from the start.
+TEST_F(FolderPaneBinding, TheIndexOnlineToolbarMarkIsKeptAndShowsTheToolbar)
+{
+    struct Seen { bool enabled; bool checked; bool toolbar; };
+    const auto step = [&](TFrmMain& main, TFrmApp& frame, TFrmMailboxesPane& pane, const QString& name) {
+        TMailController* controller = Bindings->Controller();
+        TtwMailbox* folder = main.MailStore()->FindMailbox(name);
+        if (!folder && name != QLatin1String("In")) {
+            folder = main.MailStore()->LocalTree().AddMailbox(name, mtUser, stPOP3);
+            folder->ListsMessages = true;
+        }
+        pane.Init();
+        QTest::mouseClick(pane.Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(pane, folder));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return controller->ShownMailbox() == folder; }, 30000));
+        QAction* item = frame.Menus->Action(QStringLiteral("MenuIndexOnlineToolbar"));
+        auto* list = FindWidget<TMessageListPane>(frame);
+        return Seen{item && item->isEnabled(), item && item->isChecked(),
+                    list && list->OnlineToolbar() && list->OnlineToolbar()->isVisible()};
+    };
+    const auto expect = [](const Seen& seen, const Seen& wanted, const char* why) {
+        EXPECT_EQ(seen.enabled, wanted.enabled) << why;
+        EXPECT_EQ(seen.checked, wanted.checked) << why;
+        EXPECT_EQ(seen.toolbar, wanted.toolbar) << why;
+    };
+    const QString server = QStringLiteral("Server Copy");
+    RunWithPane([&](TFrmMain& main, TFrmApp& frame, TFrmMailboxesPane& pane) {
+        expect(step(main, frame, pane, server), {true, true, true}, "on by default over a server folder");
+        expect(step(main, frame, pane, QStringLiteral("In")), {false, true, false}, "a local folder has none");
+        step(main, frame, pane, server);
+        frame.Menus->Action(QStringLiteral("MenuIndexOnlineToolbar"))->trigger();
+        expect(step(main, frame, pane, server), {true, false, false}, "the mark taken off hides it");
+        EXPECT_FALSE(main.Settings.Program.IndexOnlineToolbar);
+    });
+    RunWithPane([&](TFrmMain& main, TFrmApp& frame, TFrmMailboxesPane& pane) {
+        expect(step(main, frame, pane, server), {true, false, false}, "still off after a restart");
+        frame.Menus->Action(QStringLiteral("MenuIndexOnlineToolbar"))->trigger();
+        expect(step(main, frame, pane, server), {true, true, true}, "the mark put back shows it");
+    });
+    RunWithPane([&](TFrmMain& main, TFrmApp& frame, TFrmMailboxesPane& pane) {
+        expect(step(main, frame, pane, server), {true, true, true}, "on again after a second restart");
     });
 }
 

@@ -59,6 +59,8 @@ public:
     virtual void SetPreviewItem(TIndexItem* item) = 0;
     // The list's own status strip ("Show Index Status Bar").
     virtual void ShowStatusStrip(bool shown) { (void)shown; }
+    // The list's online toolbar ("Show Index Online Toolbar").
+    virtual void ShowOnlineToolbar(bool shown) { (void)shown; }
     // The text selected in the preview pane; empty when nothing is.
     virtual QString PreviewSelectedText() const { return {}; }
     virtual void ClearMessageWindow() = 0;

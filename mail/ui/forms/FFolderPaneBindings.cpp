@@ -85,7 +85,7 @@ void BindPaneToFrame(TFrmMailboxesPane& pane, TFrmApp& frame)
     pane.Logic().UpdateOnlineMenus = [guardedFrame](bool serverBacked) {
         if (!guardedFrame || !guardedFrame->Menus)
             return;
-        for (const char* name : {"OnlineTools1", "MenuNewArticle", "MenuFollowupArticle"})
+        for (const char* name : {"OnlineTools1", "MenuNewArticle", "MenuFollowupArticle", "MenuIndexOnlineToolbar"})
             guardedFrame->Menus->SetItemEnabled(QLatin1String(name), serverBacked);
         guardedFrame->RefreshEnabledButtons();
     };

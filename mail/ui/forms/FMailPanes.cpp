@@ -231,6 +231,8 @@ void TMailPanes::ShowListSettings(TFrmApp& frame, IMailFrame& mail)
     const TProgramSettings& program = mail.Settings().Program;
     if (QAction* item = frame.Menus ? frame.Menus->Action(QStringLiteral("MenuIndexStatus")) : nullptr)
         item->setChecked(program.IndexStatus);
+    if (QAction* item = frame.Menus ? frame.Menus->Action(QStringLiteral("MenuIndexOnlineToolbar")) : nullptr)
+        item->setChecked(program.IndexOnlineToolbar);
     if (QAction* item = frame.Menus ? frame.Menus->Action(QStringLiteral("MenuInstantReply")) : nullptr)
         item->setChecked(program.ShowInstantReply);
     FWindows->SetMenuChecked(QStringLiteral("EnableFastReading1"), mail.Settings().Mail.FastRead);

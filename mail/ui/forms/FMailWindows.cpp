@@ -304,6 +304,11 @@ void TMailWindows::ShowStatusStrip(bool shown)
     FPane.ShowStatusStrip(shown);
 }
 
+void TMailWindows::ShowOnlineToolbar(bool shown)
+{
+    FPane.ShowOnlineToolbar(shown);
+}
+
 bool TMailWindows::MessagePaneZoomable() const
 {
     const TFrmApp* frame = FUi.Frame();

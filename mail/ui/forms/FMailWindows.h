@@ -68,6 +68,7 @@ public:
     bool ListHasFocus() const override;
     void SetMenuChecked(const QString& itemName, bool checked) override;
     void ShowStatusStrip(bool shown) override;
+    void ShowOnlineToolbar(bool shown) override;
     // The separate message windows; none: no window opens.
     void SetMessageWindows(TMessageWindows* windows) { FMessageWindows = windows; }
 

@@ -10,7 +10,9 @@
 #include "mail/ui/forms/FIndexMenus.h"
 #include "mail/ui/forms/FIndexPopup.h"
 #include "mail/ui/forms/FListHeader.h"
+#include "shell/CCommandRouter.h"
 #include "shell/CMainSettings.h"
+#include "shell/ICommandTargets.h"
 #include "shell/IMailSettings.h"
 #include "shell/IMailStore.h"
 
@@ -26,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -58,6 +61,8 @@ TMessageListPane::TMessageListPane(IMailSettings& settings, IMailStore& store, Q
     layout->setSpacing(0);
     BuildSortStrip();
     layout->addWidget(FSortStrip);
+    BuildOnlineToolbar();
+    layout->addWidget(FOnlineToolbar);
     layout->addWidget(FView);
     BuildStatusStrip();
     layout->addWidget(FStatusStrip);
@@ -369,6 +374,51 @@ void TMessageListPane::ShowStatusStrip(bool shown)
     FStatusStrip->setVisible(shown);
 }
 
+// The commands of the list's "Online Tools" menu, as buttons.
+void TMessageListPane::BuildOnlineToolbar()
+{
+    FOnlineToolbar = new QToolBar(this);
+    FOnlineToolbar->setObjectName(QStringLiteral("IndexOnlineToolbar"));
+    FOnlineToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    using C = TMenuCommand;
+    const std::pair<const char*, C> buttons[] = {
+        {"Mark to Retrieve", C::MenuOnlineToGetClick},
+        {"Mark to Leave", C::MenuOnlineToLeaveClick},
+        {"Mark to Delete", C::MenuOnlineToDeleteClick},
+        {nullptr, C::MenuOnlineToDeleteClick},
+        {"Retrieve Marked From Server", C::OnlineGetMarked},
+        {"Delete Marked From Server", C::OnlineDeleteMarked},
+        {"Refresh From Scratch", C::OnlineRefreshFromScratch},
+        {"Expunge Deleted (IMAP only)", C::OnlineExpunge},
+        {"Refresh View", C::MenuRefreshClick},
+    };
+    for (const auto& [caption, command] : buttons) {
+        if (!caption) {
+            FOnlineToolbar->addSeparator();
+            continue;
+        }
+        QAction* action = FOnlineToolbar->addAction(QString::fromLatin1(caption));
+        QObject::connect(action, &QAction::triggered, this, [command = command] {
+            RunMenuCommand(command, {TCommandSender::TKind::Controller, nullptr});
+        });
+    }
+    FOnlineWanted = FList.Settings().Program.IndexOnlineToolbar;
+    UpdateOnlineToolbar();
+}
+
+void TMessageListPane::ShowOnlineToolbar(bool wanted)
+{
+    FOnlineWanted = wanted;
+    UpdateOnlineToolbar();
+}
+
+// A local folder has nothing on a server to act on.
+void TMessageListPane::UpdateOnlineToolbar()
+{
+    const TtwMailbox* shown = FList.CurrentMailbox;
+    FOnlineToolbar->setVisible(FOnlineWanted && shown && shown->StoreType != stLocal);
+}
+
 void TMessageListPane::ShowItemStatus(const TIndexItem* item)
 {
     if (!item)
@@ -436,6 +486,7 @@ void TMessageListPane::ApplyLayout(const TListLayoutPlan& plan)
 
 void TMessageListPane::ShowOpenedFolder()
 {
+    UpdateOnlineToolbar();
     if (FList.NarrowLayout && FRows->Narrow) {
         ShowSortSections();
         return;

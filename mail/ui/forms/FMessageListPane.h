@@ -13,6 +13,7 @@ class IMailStore;
 class QMenu;
 class QKeyEvent;
 class QMimeData;
+class QToolBar;
 class QToolButton;
 class QTreeView;
 class TFrmIndex;
@@ -60,6 +61,11 @@ public:
     QWidget* StatusStrip() const { return FStatusStrip; }
     void ShowStatusStrip(bool shown);
     void ShowItemStatus(const TIndexItem* item);
+    // The list's online toolbar ("Show Index Online Toolbar"): the online
+    // folder commands, shown while the mark is on and the shown folder is
+    // kept on a server.
+    QToolBar* OnlineToolbar() const { return FOnlineToolbar; }
+    void ShowOnlineToolbar(bool wanted);
     QString StatusPanelText(int panel) const;
     QToolButton* SortLabel() const { return FSortLabel; }
     // The sort menu, as the "Sort By..." label and the header's context menu drop it.
@@ -94,6 +100,8 @@ private:
     void IndexTreeMouseUp(const QPoint& at, Qt::KeyboardModifiers keys, const QPoint& global);
     void BuildSortStrip();
     void BuildStatusStrip();
+    void BuildOnlineToolbar();
+    void UpdateOnlineToolbar();
     void StartRowDrag();
     void IndexTreeKeyUp(const QKeyEvent& key);
     void BuildPageButtons();
@@ -116,6 +124,8 @@ private:
     TIndexPopup* FPopup;
     QWidget* FSortStrip = nullptr;
     QWidget* FStatusStrip = nullptr;
+    QToolBar* FOnlineToolbar = nullptr;
+    bool FOnlineWanted = true;
     QLabel* FStatusPanels[2] = {nullptr, nullptr};
     QToolButton* FSortLabel = nullptr;
     QToolButton* FPageUp = nullptr;

@@ -87,6 +87,13 @@ void TMessageWindowRoutes::RouteSwitches()
             windows->ShowStatusStrip(shown);
         FController.UpdateStatusBar();
     });
+    // "Show Index Online Toolbar": the list's online toolbar.
+    FRoutes.Add(TMenuCommand::MenuIndexOnlineToolbarClick, [this](const TCommandSender&) {
+        const bool shown = Toggle([](TMainSettings& settings) -> bool& { return settings.Program.IndexOnlineToolbar; },
+                                  "MenuIndexOnlineToolbar");
+        if (IMailWindows* windows = FController.Windows())
+            windows->ShowOnlineToolbar(shown);
+    });
     // "Show Instant Reply" shows or hides every window's panel.
     FRoutes.Add(TMenuCommand::MenuInstantReplyClick, [this](const TCommandSender&) {
         Toggle([](TMainSettings& settings) -> bool& { return settings.Program.ShowInstantReply; }, "MenuInstantReply");
