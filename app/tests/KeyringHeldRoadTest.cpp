@@ -64,6 +64,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QInputDialog>
 #include <QJsonObject>
@@ -941,6 +942,9 @@ TEST_F(KeyringHeldChild, AProtectedFolderWaitsOnItsOwnForTheUnlock)
             QStringList Asked;
             bool Done = false;
             std::function<void()> Next;
+            // Runs right after a question is answered, while its prompt's
+            // own loop still turns.
+            std::function<void(const QString& question)> Answered;
         };
         const auto state = std::make_shared<TQuestions>();
         state->Next = [weak = std::weak_ptr<TQuestions>(state)] {
@@ -967,6 +971,8 @@ TEST_F(KeyringHeldChild, AProtectedFolderWaitsOnItsOwnForTheUnlock)
                     QTest::keyClicks(field, name + QStringLiteral(" pw"));
                     QTest::keyClick(field, Qt::Key_Return);
                     state->Next();
+                    if (state->Answered)
+                        state->Answered(dialog->windowTitle());
                 });
         };
         state->Next();
@@ -1011,16 +1017,34 @@ TEST_F(KeyringHeldChild, AProtectedFolderWaitsOnItsOwnForTheUnlock)
         EXPECT_EQ(controller->ShownMailbox(), secret);
 
         // The other folder's properties, asked again, come with its password
-        // once the (now open) store gives it.
+        // once the (now open) store gives it and the user has typed it. They
+        // are looked at first at once when that question is answered, while
+        // the prompt's own loop still turns: the dialog fills itself only
+        // after that loop returns, so nothing may wait on it from in there.
         propertiesSeen = false;
-        FormsTest::WhenModalIs<TFrmMailProp>([&](TFrmMailProp* dialog) {
+        const QDeadlineTimer guard(60000);
+        const std::function<bool(QWidget*)> filled = [guard](QWidget* modal) {
+            auto* dialog = dynamic_cast<TFrmMailProp*>(modal);
+            return dialog && (dialog->btnOK->isEnabled() || guard.hasExpired());
+        };
+        const std::function<void(QWidget*)> look = [&](QWidget* modal) {
+            auto* dialog = dynamic_cast<TFrmMailProp*>(modal);
             propertiesSeen = true;
-            EXPECT_TRUE(FormsTest::WaitFor([&] { return dialog->btnOK->isEnabled(); }, 60000))
-                << dialog->windowTitle().toStdString() << "\n" << PromptLog().toStdString();
+            EXPECT_TRUE(dialog->btnOK->isEnabled()) << dialog->windowTitle().toStdString() << "\n"
+                                                    << PromptLog().toStdString();
             EXPECT_EQ(dialog->EditPass1->text(), QStringLiteral("Private pw"));
             QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
-        });
+        };
+        state->Answered = [&](const QString& question) {
+            if (question != QStringLiteral("Password for Private"))
+                return;
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && filled(modal))
+                look(modal);
+            else
+                FormsTest::WhenModalMatches(filled, look);
+        };
         DisplayMailboxProperties(main.MailFrame(), *controller, priv, &frame);
+        state->Answered = nullptr;
         EXPECT_TRUE(propertiesSeen);
         EXPECT_EQ(questions.size(), 2);
         state->Done = true;
