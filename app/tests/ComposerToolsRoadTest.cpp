@@ -21,6 +21,8 @@
 #include "foundation/tests/support/CRecordingPrompts.h"
 #include "shell/forms/FSpellCheck.h"
 #include "shell/forms/FSpellOptions.h"
+#include "shell/forms/FTrayKit.h"
+#include "shell/forms/FTrayMenu.h"
 
 #include "SorlaTestPaths.h"
 
@@ -31,6 +33,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QMenu>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QPointer>
 #include <QProcess>
@@ -230,6 +233,48 @@ TEST_F(ComposerToolsRoad, AutoTextFromASelectionExpandsInTheNextComposer)
         second->Body->clear();
         second->close();
         Tools->AutoTextWindow()->close();
+    });
+}
+
+// The tray's "E&xit Program" is disabled while the spelling options are
+// open, and like the menu's Exit it leaves the program running while any
+// other dialog box is open.
+TEST_F(ComposerToolsRoad, TheTraysExitWaitsForOpenDialogs)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_NE(FormUi->Tray(), nullptr);
+        TTrayMenu* tray = FormUi->Tray()->PopupApp();
+        tray->PopupAppPopup();
+        ASSERT_TRUE(tray->Exit1->isEnabled());
+        bool spelling = false;
+        bool exitWhileSpelling = true;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            spelling = qobject_cast<TFrmSpellOptions*>(modal) != nullptr;
+            tray->PopupAppPopup();
+            exitWhileSpelling = tray->Exit1->isEnabled();
+            QMetaObject::invokeMethod(modal, "reject");
+        });
+        Choose(frame, "MenuSpell");
+        EXPECT_TRUE(spelling);
+        EXPECT_FALSE(exitWhileSpelling) << "disabled while the spelling options are open";
+        tray->PopupAppPopup();
+        EXPECT_TRUE(tray->Exit1->isEnabled()) << "enabled again once they closed";
+
+        bool closedWhileOpen = true;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            tray->PopupAppPopup();
+            tray->Exit1->trigger();
+            closedWhileOpen = main.Closed();
+            QMetaObject::invokeMethod(modal, "reject");
+        });
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Sorla"), QStringLiteral("Keep it?"), QMessageBox::Ok,
+                        &frame);
+        box.exec();
+        EXPECT_FALSE(closedWhileOpen) << "a dialog box was open";
+        EXPECT_FALSE(main.Closed());
+        tray->PopupAppPopup();
+        tray->Exit1->trigger();
+        EXPECT_TRUE(main.Closed()) << "with no dialog box open the tray's Exit closes the program";
     });
 }
 

@@ -19,6 +19,7 @@
 #include "shell/ICommandTargets.h"
 #include "shell/forms/FPopupInfo.h"
 #include "shell/forms/FShortcuts.h"
+#include "shell/forms/FSpellOptions.h"
 #include "shell/forms/FSplashPIM.h"
 #include "shell/forms/FStatusPanels.h"
 #include "shell/forms/FTavoConsole.h"
@@ -577,7 +578,19 @@ namespace {
 TTrayCommands TrayCommands(TFrmMain& main)
 {
     TTrayCommands commands;
-    commands.Exit = [&main] { main.Exit1Click(); };
+    // As the menu's Exit: the command's owner refuses while a dialog box is
+    // open. Without one the tray still closes the program.
+    commands.Exit = [&main] {
+        if (!RunMenuCommand(TMenuCommand::Exit1Click, {}))
+            main.Exit1Click();
+    };
+    // Not while the spelling options are open.
+    commands.ExitLocked = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<TFrmSpellOptions*>(window) && window->isVisible())
+                return true;
+        return false;
+    };
     commands.Cancel = [&main] { main.MainNetworkHost().StopAllTasks(); };
     commands.Busy = [&main] { return main.MainNetworkHost().Busy.ControlsBusy(); };
     ICommandTargets* targets = CommandTargets();

@@ -161,18 +161,23 @@ TEST_F(WindowBindings, TrayRunsTheControllersCommandsAndAnimation)
             EXPECT_FALSE(main.TrayAnimation().NewMailAnimating);
             EXPECT_FALSE(main.TrayAnimation().NewMailIndicator);
 
+            // Exit goes to the command's owner, as the menu's does.
+            targets.Calls.clear();
             MenuItem(menu, "E&xit Program")->trigger();
-            closed = main.Closed();
+            EXPECT_EQ(targets.Calls, QStringList({"Menu(Exit1Click|none)"}));
+            EXPECT_FALSE(main.Closed());
         });
     }
-    EXPECT_TRUE(closed) << "the tray's Exit closes the program";
 
-    RunWatched([&](TFrmMain&, TFrmApp&) {
+    RunWatched([&](TFrmMain& main, TFrmApp&) {
         TTrayMenu* menu = FormUi->Tray()->PopupApp();
         EXPECT_FALSE(MenuItem(menu, "&Check Mail")->isEnabled()) << "no command targets bound";
         EXPECT_TRUE(MenuItem(menu, "E&xit Program")->isEnabled());
         EXPECT_TRUE(menu->HideApplication1->isEnabled());
+        MenuItem(menu, "E&xit Program")->trigger();
+        closed = main.Closed();
     });
+    EXPECT_TRUE(closed) << "with no owner of the command the tray's Exit still closes the program";
 }
 
 TEST_F(WindowBindings, MinimiseAndHidingWithoutATray)
