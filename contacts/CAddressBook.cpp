@@ -176,6 +176,11 @@ bool TAddressBook::WriteContent(QIODevice& device) const
     text.reserve(kPiece + 1024);
     QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     QByteArray bytes;
+    // A file's written megabytes start for the disk while the rest is made,
+    // so the sync that ends its replacement waits for little.
+    constexpr qint64 kWriteBack = 1024 * 1024;
+    auto* const file = qobject_cast<QFileDevice*>(&device);
+    qint64 written = 0, sent = 0;
     for (qsizetype i = 0; i < Items.size(); ++i) {
         Items[i]->AppendLineTo(text);
         text += u"\r\n";
@@ -184,7 +189,12 @@ bool TAddressBook::WriteContent(QIODevice& device) const
             const qint64 size = encoder.appendToBuffer(bytes.data(), text) - bytes.constData();
             if (device.write(bytes.constData(), size) != size)
                 return false;
+            written += size;
             text.resize(0);
+            if (file && written - sent >= kWriteBack) {
+                StartWriteBack(*file, sent, written - sent);
+                sent = written;
+            }
         }
     }
     return true;

@@ -89,6 +89,13 @@ bool ReplaceFile(const QString& path, const QByteArray& data, QString* error)
     return ReplaceFileWith(path, [&](QFileDevice& file) { return WriteWhole(file, data); }, error);
 }
 
+void StartWriteBack(QFileDevice& file, qint64 from, qint64 length)
+{
+    if (!file.flush() || file.handle() < 0)
+        return;
+    ::sync_file_range(file.handle(), from, length, SYNC_FILE_RANGE_WRITE);
+}
+
 bool ReplaceFileUnsynced(const QString& path, const QByteArray& data, QString* error)
 {
     // A short name of its own: the target's may already be as long as names go.

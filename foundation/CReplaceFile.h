@@ -14,6 +14,11 @@ bool ReplaceFile(const QString& path, const QByteArray& data, QString* error = n
 // the writer returns false to abandon the replacement.
 bool ReplaceFileWith(const QString& path, const std::function<bool(QFileDevice&)>& writer, QString* error = nullptr);
 
+// Starts the write to disk of the file's bytes from..from+length without
+// waiting, so that a large file's closing sync has less left to wait for
+// (a writer to ReplaceFileWith calls it as it goes). It syncs nothing.
+void StartWriteBack(QFileDevice& file, qint64 from, qint64 length);
+
 // Same as ReplaceFile without its syncs, for a run of files written together
 // that the caller then makes durable at once with SyncFileSystem.
 bool ReplaceFileUnsynced(const QString& path, const QByteArray& data, QString* error = nullptr);

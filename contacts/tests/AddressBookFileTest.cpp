@@ -53,17 +53,19 @@ TEST(AddressBookFile, SavingTwiceKeepsTheFirstVersionAsBackup)
     EXPECT_EQ(reread.FileContent(), Content(b.Book));
 }
 
-// A large book is written a piece at a time: every line reaches the file,
-// in order, the pieces ending between lines.
+// A large book is written a piece at a time, its megabytes sent to the disk
+// as it goes: every line reaches the file, in order, the pieces ending
+// between lines.
 TEST(AddressBookFile, ALargeBookIsSavedWholeLineByLine)
 {
     TBookInDir b;
     QByteArray expected;
-    for (int i = 0; i < 2000; ++i) {
+    constexpr int kCount = 24000;
+    for (int i = 0; i < kCount; ++i) {
         const TAddressItem* item = AddContact(b.Book, QStringLiteral("Jürgen Ærø %1").arg(i), QStringLiteral("j%1@x.org").arg(i));
         expected += (item->SaveToLine() + QStringLiteral("\r\n")).toUtf8();
     }
-    ASSERT_GT(expected.size(), 200000);
+    ASSERT_GT(expected.size(), 2 * 1024 * 1024);
     ASSERT_TRUE(b.Book.Save());
     EXPECT_EQ(FileBytes(b.Book.BookFilePath()), expected);
     EXPECT_EQ(Content(b.Book), expected);
@@ -71,7 +73,7 @@ TEST(AddressBookFile, ALargeBookIsSavedWholeLineByLine)
     reread.Name = b.Book.Name;
     reread.Folder = b.Book.Folder;
     ASSERT_TRUE(reread.Load());
-    EXPECT_EQ(reread.Items.size(), 2000);
+    EXPECT_EQ(reread.Items.size(), kCount);
     EXPECT_EQ(reread.FileContent(), expected);
 }
 
@@ -147,7 +149,10 @@ TEST(AddressBookFile, AFolderInPlaceOfTheFileIsNotLoadedAndNotWrittenOver)
     EXPECT_FALSE(QFile::exists(b.Book.BackupFilePath()));
 }
 
-TEST(AddressBookFile, AFullDiskKeepsTheBookAndItsBackup)
+namespace {
+
+// A save into a disk that fills after bytes, with added entries more.
+void ExpectFullDiskKeepsTheBookAndItsBackup(int added, rlim_t bytes)
 {
     TBookInDir b;
     AddContact(b.Book, QStringLiteral("One"), QStringLiteral("one@x.org"));
@@ -156,13 +161,14 @@ TEST(AddressBookFile, AFullDiskKeepsTheBookAndItsBackup)
     ASSERT_TRUE(b.Book.Save());
     const QByteArray book = FileBytes(b.Book.BookFilePath());
     const QByteArray backup = FileBytes(b.Book.BackupFilePath());
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < added; ++i)
         AddContact(b.Book, QStringLiteral("Many %1").arg(i), QStringLiteral("m%1@x.org").arg(i));
+    ASSERT_GT(b.Book.FileContent().size(), qsizetype(bytes));
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
+        rlimit limit{bytes, bytes};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         QString error;
         ::_exit(!b.Book.Save(&error) && !b.Book.GetSaved() ? 0 : 1);
@@ -174,6 +180,20 @@ TEST(AddressBookFile, AFullDiskKeepsTheBookAndItsBackup)
     EXPECT_EQ(FileBytes(b.Book.BookFilePath()), book);
     const QByteArray backupAfter = FileBytes(b.Book.BackupFilePath());
     EXPECT_TRUE(backupAfter == backup || backupAfter == book) << "the backup is a whole earlier version";
+}
+
+} // namespace
+
+// The disk fills within the first piece, or after megabytes already sent on
+// to the disk.
+TEST(AddressBookFile, AFullDiskKeepsTheBookAndItsBackup)
+{
+    {
+        SCOPED_TRACE("within the first piece");
+        ExpectFullDiskKeepsTheBookAndItsBackup(400, 4096);
+    }
+    SCOPED_TRACE("after the first megabyte");
+    ExpectFullDiskKeepsTheBookAndItsBackup(24000, 1536 * 1024);
 }
 
 namespace {

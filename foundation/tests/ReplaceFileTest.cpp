@@ -25,6 +25,30 @@ TEST(ReplaceFile, ReplacesWholeAndLeavesNoTemporary)
     EXPECT_EQ(perms & 0x0077, 0) << "private to the user";
 }
 
+// Write-back started between small buffered writes sends what the file's
+// buffer holds first: every byte arrives, in order.
+TEST(ReplaceFile, WriteBackBetweenBufferedWritesKeepsEveryByte)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/book.ini";
+    QByteArray expected;
+    ASSERT_TRUE(ReplaceFileWith(path, [&expected](QFileDevice& f) {
+        qint64 sent = 0;
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray line = QByteArray::number(i) + ",line,\r\n";
+            if (f.write(line) != line.size())
+                return false;
+            expected += line;
+            if (i % 7 == 0) {
+                StartWriteBack(f, sent, expected.size() - sent);
+                sent = expected.size();
+            }
+        }
+        return true;
+    }));
+    EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
 TEST(ReplaceFile, FailureKeepsTheOldFile)
 {
     QTemporaryDir dir;
