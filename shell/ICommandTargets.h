@@ -117,6 +117,9 @@ public:
     // A stored folder path ("\" separators), selected when found.
     virtual void OpenMailboxByName(const QString& name) = 0;
     virtual void OpenViewFolder(TViewFolder folder) = 0;
+    // As a click on the view folder's row in the folder tree: the list lets
+    // its folder go; false when no tree opens folders.
+    virtual bool OpenViewFolderThroughTree(TViewFolder folder) = 0;
     virtual void OpenEventByUID(const QString& id) = 0;
     // Moves the day view there when date > 0, then opens the calendar view.
     virtual void DisplayCalendarOnDate(double date) = 0;

@@ -11,16 +11,25 @@
 #include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FMailboxesPane.h"
+#include "mail/ui/forms/FMessageListPane.h"
 #include "shell/CViewPages.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FAppMenus.h"
+#include "shell/forms/FAppTabs.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -159,4 +168,101 @@ TEST_F(StartFolderRoad, TheLastUsedFolderOpensAtTheNextStart)
     RunProgram([&](TFrmMain& main, TFrmApp&) {
         EXPECT_EQ(Controller()->ShownMailbox(), main.MailStore()->FindMailbox(QStringLiteral("In")));
     });
+}
+
+// The Today page by each of its ways, then back to In by its row in the tree
+// and by its tab: the list shows In's messages again each time. At start the
+// page showed over In's list, so In counted as shown and nothing opened.
+TEST_F(StartFolderRoad, EveryWayBackFromTheTodayPageShowsTheFolderAgain)
+{
+    FileMessages();
+    Write(Data + QStringLiteral("sorla.ini"), "[Program]\r\nOpened=In\r\n");
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        TMailController* controller = Controller();
+        auto* pane = FindWidget<TFrmMailboxesPane>(frame);
+        ASSERT_TRUE(in && controller && pane);
+        const auto inShown = [&] {
+            auto* list = FindWidget<TMessageListPane>(frame);
+            return frame.GetView() == mvMessages && controller->ShownMailbox() == in && list
+                   && list->View()->model()->rowCount() == 2;
+        };
+        ASSERT_TRUE(FormsTest::WaitFor(inShown, 30000));
+
+        const std::pair<const char*, std::function<void()>> toToday[] = {
+            {"menu", [&] { frame.Menus->Action(QStringLiteral("MenuShow1"))->trigger(); }},
+            {"Ctrl+F1",
+             [&] {
+                 frame.activateWindow();
+                 QApplication::setActiveWindow(&frame);
+                 QTest::keyClick(&frame, Qt::Key_F1, Qt::ControlModifier);
+             }},
+            {"toolbar",
+             [&] {
+                 QAbstractButton* today = nullptr;
+                 for (QAbstractButton* button : frame.findChildren<QAbstractButton*>())
+                     if (button->property("Tag").toInt() == 38 && button->isVisible())
+                         today = button;
+                 ASSERT_NE(today, nullptr);
+                 QTest::mouseClick(today, Qt::LeftButton);
+             }},
+        };
+        const std::pair<const char*, std::function<void()>> backToIn[] = {
+            {"tree row",
+             [&] {
+                 QTreeWidgetItem* row = pane->Tree()->ItemOf(in->FolderNode);
+                 ASSERT_NE(row, nullptr);
+                 QTest::mouseClick(pane->Tree()->viewport(), Qt::LeftButton, {},
+                                   pane->Tree()->visualItemRect(row).center());
+             }},
+            {"tab",
+             [&] {
+                 int tab = -1;
+                 for (int i = 0; i < frame.PC->count(); ++i)
+                     if (frame.PC->TabFolder(i) == in)
+                         tab = i;
+                 ASSERT_GE(tab, 0);
+                 QTest::mouseClick(frame.PC, Qt::LeftButton, {}, frame.PC->tabRect(tab).center());
+             }},
+        };
+        for (const auto& [way, showToday] : toToday)
+            for (const auto& [back, open] : backToIn) {
+                SCOPED_TRACE(std::string(way) + ", then " + back);
+                showToday();
+                ASSERT_TRUE(FormsTest::WaitFor([&] { return frame.GetView() == mvToday; }, 30000));
+                open();
+                EXPECT_TRUE(FormsTest::WaitFor(inShown, 30000));
+            }
+    });
+}
+
+// The new user's first road: the Today page at start, then In's row or tab.
+TEST_F(StartFolderRoad, InOpensFromTheTodayPageShownAtStart)
+{
+    FileMessages();
+    Write(Data + QStringLiteral("sorla.ini"), "[Program]\r\nOpened=<Today>\r\n");
+    for (const bool byTab : {false, true}) {
+        SCOPED_TRACE(byTab ? "tab" : "tree row");
+        RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+            TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+            TMailController* controller = Controller();
+            auto* pane = FindWidget<TFrmMailboxesPane>(frame);
+            ASSERT_TRUE(in && controller && pane);
+            ASSERT_EQ(frame.GetView(), mvToday);
+            if (byTab) {
+                ASSERT_GT(frame.PC->count(), 0);
+                ASSERT_EQ(frame.PC->TabFolder(frame.PC->currentIndex()), in);
+                QTest::mouseClick(frame.PC, Qt::LeftButton, {}, frame.PC->tabRect(frame.PC->currentIndex()).center());
+            } else {
+                QTreeWidgetItem* row = pane->Tree()->ItemOf(in->FolderNode);
+                ASSERT_NE(row, nullptr);
+                QTest::mouseClick(pane->Tree()->viewport(), Qt::LeftButton, {}, pane->Tree()->visualItemRect(row).center());
+            }
+            EXPECT_TRUE(FormsTest::WaitFor([&] {
+                auto* list = FindWidget<TMessageListPane>(frame);
+                return frame.GetView() == mvMessages && controller->ShownMailbox() == in && list
+                       && list->View()->model()->rowCount() == 2;
+            }, 30000));
+        });
+    }
 }

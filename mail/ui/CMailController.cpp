@@ -172,6 +172,16 @@ void TMailController::OpenViewFolder(TViewFolder folder)
         views->DisplayTasks();
 }
 
+bool TMailController::OpenViewFolderThroughTree(TViewFolder folder)
+{
+    const int kind = folder == TViewFolder::Today ? mtToday : folder == TViewFolder::Tasks ? mtTasks : mtPlanner;
+    TtwMailbox* mailbox = FMain.SystemMailbox(kind);
+    if (!mailbox || !OpenThroughTree)
+        return false;
+    OpenThroughTree(mailbox);
+    return true;
+}
+
 void TMailController::DisplayCalendarOnDate(double date)
 {
     if (ICalendarViews* views = CalendarViews())

@@ -391,6 +391,7 @@ public:
     void ToggleGuideOnStartUp(bool show) override;
     void OpenMailboxByName(const QString& name) override;
     void OpenViewFolder(TViewFolder folder) override;
+    bool OpenViewFolderThroughTree(TViewFolder folder) override;
     void OpenEventByUID(const QString& id) override;
     void DisplayCalendarOnDate(double date) override;
     void NewNote() override;

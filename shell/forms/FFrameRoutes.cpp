@@ -25,7 +25,6 @@ TFrameRoutes::TFrameRoutes(TFrmMain& main, TFormUiServices& ui)
 void TFrameRoutes::RouteViews()
 {
     const std::pair<TMenuCommand, void (*)(TFrmApp&)> routes[] = {
-        {TMenuCommand::OpenToday, [](TFrmApp& f) { f.DisplayToday(); }},
         {TMenuCommand::ShowQuickGuide, [](TFrmApp& f) { f.DisplayQuickGuide(); }},
         {TMenuCommand::ToggleMailboxesPane, [](TFrmApp& f) { f.ToggleMailboxesPane(); }},
         {TMenuCommand::Miniaddresslist1Click, [](TFrmApp& f) { f.ToggleAddressPane(); }},
@@ -36,6 +35,14 @@ void TFrameRoutes::RouteViews()
             if (TFrmApp* frame = ui->Frame())
                 routine(*frame);
         });
+    // Today opens as its row in the folder tree does: the list lets its
+    // folder go, so that folder's row or tab shows it again.
+    FRoutes.Add(TMenuCommand::OpenToday, [ui = &FUi] {
+        if (ICommandTargets* targets = CommandTargets(); targets && targets->OpenViewFolderThroughTree(TViewFolder::Today))
+            return;
+        if (TFrmApp* frame = ui->Frame())
+            frame->DisplayToday();
+    });
 }
 
 void TFrameRoutes::RouteWindows()

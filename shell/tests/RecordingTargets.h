@@ -75,6 +75,11 @@ public:
     void ToggleGuideOnStartUp(bool on) override { Add("ToggleGuideOnStartUp", {on ? "on" : "off"}); }
     void OpenMailboxByName(const QString& n) override { Add("OpenMailboxByName", {n}); }
     void OpenViewFolder(TViewFolder f) override { Add("OpenViewFolder", {QString::number(int(f))}); }
+    bool OpenViewFolderThroughTree(TViewFolder f) override
+    {
+        Add("OpenViewFolderThroughTree", {QString::number(int(f))});
+        return false;
+    }
     void OpenEventByUID(const QString& id) override { Add("OpenEventByUID", {id}); }
     void DisplayCalendarOnDate(double d) override { Add("DisplayCalendarOnDate", {QString::number(d)}); }
     void NewNote() override { Add("NewNote"); }
