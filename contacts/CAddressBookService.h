@@ -56,7 +56,7 @@ public:
     TAddressItem* GetItemByUID(const QString& id, const TAddressBook* list) const;
     TAddressBook* GetBookByName(const QString& name) const;
     TAddressItem* GetGroupByName(TAddressBook*& book, const QString& name) const;
-    QString GetCurrentBookName() const;
+    QString GetCurrentBookName() const override;
     static TAddressBook* GetItemOwner(const TAddressItem* entry) { return entry ? entry->Owner : nullptr; }
     static bool PresentInBook(const QString& text, const TAddressBook* book);
     static bool PresentInBooks(const QString& address, const TAddressBooks& books);

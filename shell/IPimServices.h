@@ -50,6 +50,8 @@ public:
     // RelocateBooks: the loaded books kept in the old address folder are saved
     // into the new one; false with the failures.
     virtual bool RelocateBooks(const QString& oldFolder, const QString& newFolder, QString* error) = 0;
+    // The name of the book the address window shows; empty when none.
+    virtual QString GetCurrentBookName() const { return {}; }
 
     // The address entries of the command targets ("address/..." links), which
     // the controller forwards. Empty book: the address window's current one.

@@ -1,8 +1,8 @@
 // The contacts view in the running program: a card clicked shows its contact
 // beside the books, leaving the book buttons and the letters free; an edit
 // made in the contact editor reaches the preview and moves the card to its new
-// place on the grid; books managed from the view are shown at once; the
-// editor's captions show whole.
+// place on the grid; books managed from the view are shown at once, and the
+// book shown stays shown when they reload; the editor's captions show whole.
 #include "app/tests/ContactBookLine.h"
 #include "app/tests/WholeProgramTest.h"
 
@@ -155,6 +155,53 @@ TEST_F(ContactsViewRoad, TheViewFollowsTheBooksManagedFromIt)
             << "the current book's cards are shown again";
         EXPECT_TRUE(FormsTest::WaitFor([&] { return pane->Model().Contacts().PaintedList().size() == 2; }));
         FormsTest::Screenshot(pane, QStringLiteral("contacts-after-manage-books"));
+    });
+}
+
+// The books reload after Options on the book the address window showed, not
+// on the one [Program] DefaultBook names.
+TEST_F(ContactsViewRoad, TheBookShownStaysShownWhenOptionsReloadTheBooks)
+{
+    Write(Data + QStringLiteral("Address/Home.ini"), BookLine("Joanna", "Fox", "jo@example.org", "1_0_1"));
+    Write(Data + QStringLiteral("Address/Work.ini"), BookLine("Alan", "Turing", "alan@example.org", "2_0_1") +
+                                                         BookLine("Ada", "Byron", "ada@example.org", "2_0_2"));
+    Write(Data + QStringLiteral("Address/Extra.ini"), BookLine("Carl", "Gauss", "carl@example.org", "3_0_1"));
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        TContactsBindings* contacts = Unit<TContactsBindings>();
+        main.Settings.Program.Addresses = QStringLiteral("Home,Work,Extra");
+        main.Settings.Program.DefaultBook = QStringLiteral("Home");
+        contacts->Books.LoadAddressBooks(main.Settings.Program.Addresses, main.Settings.Program.DefaultBook);
+        ExecuteInternalCommand(QStringLiteral("menu/addressbook"));
+        TFrmContacts* pane = Unit<TContactsViewBindings>()->Pane();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+        QTreeWidgetItem* all = pane->Tree->topLevelItem(0);
+        ASSERT_NE(all, nullptr);
+        ASSERT_EQ(all->childCount(), 3);
+        QTreeWidgetItem* work = nullptr;
+        for (int i = 0; i < all->childCount() && !work; ++i)
+            if (all->child(i)->text(0) == QStringLiteral("Work"))
+                work = all->child(i);
+        ASSERT_NE(work, nullptr);
+        pane->Tree->setCurrentItem(work);
+        ASSERT_TRUE(pane->BtnUseAsDefault->isEnabled());
+        QTest::mouseClick(pane->BtnUseAsDefault, Qt::LeftButton);
+        ASSERT_EQ(contacts->Books.GetCurrentBookName(), QStringLiteral("Work"));
+
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TfrmSettingsPIM*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            QListWidget* books = dialog->BookPage->lbBooks;
+            const QList<QListWidgetItem*> extra = books->findItems(QStringLiteral("Extra"), Qt::MatchStartsWith);
+            ASSERT_EQ(extra.size(), 1);
+            books->setCurrentItem(extra.first());
+            QTest::mouseClick(dialog->BookPage->BtnDelist, Qt::LeftButton);
+            QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(pane->BtnManageBooks, Qt::LeftButton);
+        ASSERT_EQ(contacts->Books.AddressBooks.Books.size(), 2) << "the books were loaded anew";
+        EXPECT_EQ(contacts->Books.GetCurrentBookName(), QStringLiteral("Work"));
+        EXPECT_EQ(main.Settings.Program.DefaultBook, QStringLiteral("Home"));
     });
 }
 

@@ -37,6 +37,8 @@ TSettingsHost SettingsHostOf(TFrmMain& main, std::function<void(const TOptionsOu
     host.Books = main.Services().AddressBooks;
     host.TextLists = main.Services().TextLists;
     host.AddressFolder = main.AddressFolder;
+    // The books reload on the one the address window showed, not on DefaultBook.
+    host.CurrentBookName = [books = host.Books] { return books ? books->GetCurrentBookName() : QString(); };
     host.FileDialogOpen = &main.FileDialogOpen;
     host.CheckPrivacyPassword = [&main] { return main.CheckPrivacyPassword(); };
     host.HelpOnTopic = [&main](const QString& topic) { main.HelpOnTopic(topic); };
