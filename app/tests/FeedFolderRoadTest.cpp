@@ -72,6 +72,26 @@ int Live(const TtwMailbox& mailbox)
                              [](const TIndexItem* item) { return !item->Deleted; }));
 }
 
+// The program's only account: a feed of the peer's file, its items kept in
+// folder (empty: the account's own folder); the online folders started.
+TtwAccount* OnlyFeedAccount(TFrmMain& main, const QString& name, const QString& folder, const QString& file)
+{
+    main.DefaultAccount = nullptr;
+    main.Accounts()->Clear();
+    auto made = std::make_unique<TtwAccount>();
+    made->Name = name;
+    made->Protocol = apRSS;
+    made->Newsgroup = folder;
+    made->POPServer = QStringLiteral("http://127.0.0.1:%1/files/%2")
+                          .arg(TPeers::Instance().Http().Port(QStringLiteral("http")))
+                          .arg(file);
+    TtwAccount* account = made.get();
+    if (!main.Accounts()->Add(std::move(made)))
+        return nullptr;
+    main.InitOnlineFolders();
+    return main.StartOnlineFolders() ? account : nullptr;
+}
+
 } // namespace
 
 class FeedFolderRoad : public WholeProgramTest {};
@@ -90,19 +110,8 @@ TEST_F(FeedFolderRoad, AnItemAddedLaterIsListedAndShownWhole)
         const QString file = QString::fromLatin1(c.Name) + QStringLiteral(".xml");
         PutFeed(file, 2);
         RunProgram([&](TFrmMain& main, TFrmApp& frame) {
-            main.DefaultAccount = nullptr;
-            main.Accounts()->Clear();
-            auto made = std::make_unique<TtwAccount>();
-            made->Name = QString::fromLatin1(c.Name);
-            made->Protocol = apRSS;
-            made->Newsgroup = QString::fromLatin1(c.Folder);
-            made->POPServer = QStringLiteral("http://127.0.0.1:%1/files/%2")
-                                  .arg(TPeers::Instance().Http().Port(QStringLiteral("http")))
-                                  .arg(file);
-            TtwAccount* account = made.get();
-            ASSERT_TRUE(main.Accounts()->Add(std::move(made)));
-            main.InitOnlineFolders();
-            ASSERT_TRUE(main.StartOnlineFolders());
+            TtwAccount* account = OnlyFeedAccount(main, QString::fromLatin1(c.Name), QString::fromLatin1(c.Folder), file);
+            ASSERT_NE(account, nullptr);
             TMailController* controller = Unit<TMailUiBindings>()->Controller();
             const TtwOnlineFolder* folder = Unit<TOnlineFolderBindings>()->Folders.FindByAccount(account);
             ASSERT_TRUE(controller && folder);
@@ -231,17 +240,8 @@ TEST_F(FeedFolderRoad, OptionsOkKeepsTheSelectedRowsNameAndIcon)
 {
     PutFeed(QStringLiteral("options.xml"), 1);
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
-        main.DefaultAccount = nullptr;
-        main.Accounts()->Clear();
-        auto made = std::make_unique<TtwAccount>();
-        made->Name = QStringLiteral("Feeds");
-        made->Protocol = apRSS;
-        made->POPServer = QStringLiteral("http://127.0.0.1:%1/files/options.xml")
-                              .arg(TPeers::Instance().Http().Port(QStringLiteral("http")));
-        TtwAccount* account = made.get();
-        ASSERT_TRUE(main.Accounts()->Add(std::move(made)));
-        main.InitOnlineFolders();
-        ASSERT_TRUE(main.StartOnlineFolders());
+        TtwAccount* account = OnlyFeedAccount(main, QStringLiteral("Feeds"), QString(), QStringLiteral("options.xml"));
+        ASSERT_NE(account, nullptr);
         TMailController* controller = Unit<TMailUiBindings>()->Controller();
         const TtwOnlineFolder* folder = Unit<TOnlineFolderBindings>()->Folders.FindByAccount(account);
         TtwMailbox* feed = controller ? controller->GetAccountOnlineMailbox(account) : nullptr;
