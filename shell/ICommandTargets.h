@@ -80,7 +80,7 @@ constexpr int kMenuCommandCount = 0
 // The operation's name ("NewMessage").
 const char* MenuCommandName(TMenuCommand command);
 
-enum class TViewFolder { Today, Tasks, Planner };
+enum class TViewFolder { Today, Tasks, Planner, Calendar, QuickGuide };
 
 // Reply kinds of Resend.
 enum TResendKind : int { rkReply = 1, rkForward = 3, rkRedirect = 5 };
@@ -118,7 +118,8 @@ public:
     virtual void OpenMailboxByName(const QString& name) = 0;
     virtual void OpenViewFolder(TViewFolder folder) = 0;
     // As a click on the view folder's row in the folder tree: the list lets
-    // its folder go; false when no tree opens folders.
+    // its folder go; false when no tree opens folders, or while the tree's
+    // row is already opening one (its command then shows the view itself).
     virtual bool OpenViewFolderThroughTree(TViewFolder folder) = 0;
     virtual void OpenEventByUID(const QString& id) = 0;
     // Moves the day view there when date > 0, then opens the calendar view.

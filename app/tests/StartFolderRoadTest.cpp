@@ -170,10 +170,11 @@ TEST_F(StartFolderRoad, TheLastUsedFolderOpensAtTheNextStart)
     });
 }
 
-// The Today page by each of its ways, then back to In by its row in the tree
-// and by its tab: the list shows In's messages again each time. At start the
-// page showed over In's list, so In counted as shown and nothing opened.
-TEST_F(StartFolderRoad, EveryWayBackFromTheTodayPageShowsTheFolderAgain)
+// Today, Calendar, Tasks, Planner and the guide by each of their ways, then
+// back to In by its row in the tree and by its tab: the list shows In's
+// messages again each time. Those views showed over In's list, so In counted
+// as shown and nothing opened.
+TEST_F(StartFolderRoad, EveryWayBackFromAViewShowsTheFolderAgain)
 {
     FileMessages();
     Write(Data + QStringLiteral("sorla.ini"), "[Program]\r\nOpened=In\r\n");
@@ -189,15 +190,22 @@ TEST_F(StartFolderRoad, EveryWayBackFromTheTodayPageShowsTheFolderAgain)
         };
         ASSERT_TRUE(FormsTest::WaitFor(inShown, 30000));
 
-        const std::pair<const char*, std::function<void()>> toToday[] = {
-            {"menu", [&] { frame.Menus->Action(QStringLiteral("MenuShow1"))->trigger(); }},
-            {"Ctrl+F1",
+        const auto menu = [&](const char* name) {
+            return [&frame, name] { frame.Menus->Action(QLatin1String(name))->trigger(); };
+        };
+        const struct {
+            const char* way;
+            int view;
+            std::function<void()> show;
+        } toView[] = {
+            {"Today by menu", mvToday, menu("MenuShow1")},
+            {"Today by Ctrl+F1", mvToday,
              [&] {
                  frame.activateWindow();
                  QApplication::setActiveWindow(&frame);
                  QTest::keyClick(&frame, Qt::Key_F1, Qt::ControlModifier);
              }},
-            {"toolbar",
+            {"Today by toolbar", mvToday,
              [&] {
                  QAbstractButton* today = nullptr;
                  for (QAbstractButton* button : frame.findChildren<QAbstractButton*>())
@@ -206,6 +214,10 @@ TEST_F(StartFolderRoad, EveryWayBackFromTheTodayPageShowsTheFolderAgain)
                  ASSERT_NE(today, nullptr);
                  QTest::mouseClick(today, Qt::LeftButton);
              }},
+            {"Calendar by menu", mvCalendar, menu("MenuShow2")},
+            {"Tasks by menu", mvTasks, menu("MenuShow3")},
+            {"Planner by menu", mvPlanner, menu("MenuShow4")},
+            {"QuickGuide by menu", mvQuickGuide, menu("QuickGuide1")},
         };
         const std::pair<const char*, std::function<void()>> backToIn[] = {
             {"tree row",
@@ -225,11 +237,11 @@ TEST_F(StartFolderRoad, EveryWayBackFromTheTodayPageShowsTheFolderAgain)
                  QTest::mouseClick(frame.PC, Qt::LeftButton, {}, frame.PC->tabRect(tab).center());
              }},
         };
-        for (const auto& [way, showToday] : toToday)
+        for (const auto& [way, view, show] : toView)
             for (const auto& [back, open] : backToIn) {
                 SCOPED_TRACE(std::string(way) + ", then " + back);
-                showToday();
-                ASSERT_TRUE(FormsTest::WaitFor([&] { return frame.GetView() == mvToday; }, 30000));
+                show();
+                ASSERT_TRUE(FormsTest::WaitFor([&, view = view] { return frame.GetView() == view; }, 30000));
                 open();
                 EXPECT_TRUE(FormsTest::WaitFor(inShown, 30000));
             }

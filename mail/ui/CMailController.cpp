@@ -174,9 +174,16 @@ void TMailController::OpenViewFolder(TViewFolder folder)
 
 bool TMailController::OpenViewFolderThroughTree(TViewFolder folder)
 {
-    const int kind = folder == TViewFolder::Today ? mtToday : folder == TViewFolder::Tasks ? mtTasks : mtPlanner;
+    int kind = mtToday;
+    switch (folder) {
+    case TViewFolder::Today: kind = mtToday; break;
+    case TViewFolder::Tasks: kind = mtTasks; break;
+    case TViewFolder::Planner: kind = mtPlanner; break;
+    case TViewFolder::Calendar: kind = mtCalendar; break;
+    case TViewFolder::QuickGuide: kind = mtQuickGuide; break;
+    }
     TtwMailbox* mailbox = FMain.SystemMailbox(kind);
-    if (!mailbox || !OpenThroughTree)
+    if (!mailbox || !OpenThroughTree || OpeningViewFolder)
         return false;
     OpenThroughTree(mailbox);
     return true;

@@ -65,6 +65,9 @@ public:
     // A folder opened by name opens as a click on its tree row opens it: the
     // frame shows its view (the list, Today, Contacts...), not only its rows.
     std::function<void(TtwMailbox*)> OpenThroughTree;
+    // Set while the tree opens a view folder's row: the view commands that
+    // row runs then show their views directly instead of coming back here.
+    bool OpeningViewFolder = false;
 
     explicit TMailController(IMailFrame& main);
     ~TMailController() override;

@@ -13,6 +13,8 @@
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 
+#include <QScopedValueRollback>
+
 // The cursor and the repaint hold come back on every way out of an open.
 class TFrmMailboxes::TBusy {
 public:
@@ -190,9 +192,13 @@ void TFrmMailboxes::MarkOpened(TtwMailbox* mailbox)
 void TFrmMailboxes::Dispatch(TtwMailbox* mailbox, bool inTab, bool keepTabs)
 {
     IFolderViews* views = Views.get();
-    const auto view = [views](void (IFolderViews::*display)()) {
-        if (views)
-            (views->*display)();
+    const auto view = [this, views](void (IFolderViews::*display)()) {
+        if (!views)
+            return;
+        // The tasks and planner rows run the same commands as the menu, which
+        // otherwise come back through this tree.
+        const QScopedValueRollback opening(FController.OpeningViewFolder, true);
+        (views->*display)();
     };
     switch (mailbox->MailboxType) {
     case mtOnlineFolders: return view(&IFolderViews::DisplayAccountsOverview);

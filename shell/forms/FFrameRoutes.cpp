@@ -12,6 +12,7 @@
 #include "shell/forms/FTrayKit.h"
 #include "shell/forms/FUiServices.h"
 
+#include <tuple>
 #include <utility>
 
 TFrameRoutes::TFrameRoutes(TFrmMain& main, TFormUiServices& ui)
@@ -25,7 +26,6 @@ TFrameRoutes::TFrameRoutes(TFrmMain& main, TFormUiServices& ui)
 void TFrameRoutes::RouteViews()
 {
     const std::pair<TMenuCommand, void (*)(TFrmApp&)> routes[] = {
-        {TMenuCommand::ShowQuickGuide, [](TFrmApp& f) { f.DisplayQuickGuide(); }},
         {TMenuCommand::ToggleMailboxesPane, [](TFrmApp& f) { f.ToggleMailboxesPane(); }},
         {TMenuCommand::Miniaddresslist1Click, [](TFrmApp& f) { f.ToggleAddressPane(); }},
         {TMenuCommand::ShowToolbar1Click, [](TFrmApp& f) { f.ShowToolbar1Click(); }},
@@ -35,14 +35,19 @@ void TFrameRoutes::RouteViews()
             if (TFrmApp* frame = ui->Frame())
                 routine(*frame);
         });
-    // Today opens as its row in the folder tree does: the list lets its
-    // folder go, so that folder's row or tab shows it again.
-    FRoutes.Add(TMenuCommand::OpenToday, [ui = &FUi] {
-        if (ICommandTargets* targets = CommandTargets(); targets && targets->OpenViewFolderThroughTree(TViewFolder::Today))
-            return;
-        if (TFrmApp* frame = ui->Frame())
-            frame->DisplayToday();
-    });
+    // Today and the guide open as their rows in the folder tree do: the list
+    // lets its folder go, so that folder's row or tab shows it again.
+    const std::tuple<TMenuCommand, TViewFolder, void (*)(TFrmApp&)> pages[] = {
+        {TMenuCommand::OpenToday, TViewFolder::Today, [](TFrmApp& f) { f.DisplayToday(); }},
+        {TMenuCommand::ShowQuickGuide, TViewFolder::QuickGuide, [](TFrmApp& f) { f.DisplayQuickGuide(); }},
+    };
+    for (const auto& [command, folder, routine] : pages)
+        FRoutes.Add(command, [ui = &FUi, folder = folder, routine = routine] {
+            if (ICommandTargets* targets = CommandTargets(); targets && targets->OpenViewFolderThroughTree(folder))
+                return;
+            if (TFrmApp* frame = ui->Frame())
+                routine(*frame);
+        });
 }
 
 void TFrameRoutes::RouteWindows()
