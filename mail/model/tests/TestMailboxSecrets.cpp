@@ -32,6 +32,21 @@ bool AllAnswered()
 
 using MailboxSecretsChild = TMailboxFixture;
 
+namespace {
+
+// A protected server folder "Box" saved with its folder and server passwords.
+void SaveBoxWithBothPasswords(auto* level)
+{
+    TtwMailbox box(level, stIMAP, mtUser, "Box");
+    box.Protected = true;
+    box.Server = "imap.example.org";
+    box.SetProtectionPassword("folder secret");
+    box.SetServerPassword("server secret");
+    ASSERT_TRUE(box.SaveSettings()) << qPrintable(box.LastError);
+}
+
+} // namespace
+
 // Runs this binary's child test of that name in a session whose store
 // answers its prompts as told.
 void RunChild(const QStringList& answers, const char* test)
@@ -75,14 +90,7 @@ TEST_F(MailboxSecretsChild, Run)
     if (qEnvironmentVariable("SORLA_PROMPT_LOG").isEmpty())
         GTEST_SKIP() << "runs as a child of MailboxSecrets";
     DataPaths::SetDataRoot(Dir.path());
-    {
-        TtwMailbox box(Level.get(), stIMAP, mtUser, "Box");
-        box.Protected = true;
-        box.Server = "imap.example.org";
-        box.SetProtectionPassword("folder secret");
-        box.SetServerPassword("server secret");
-        ASSERT_TRUE(box.SaveSettings()) << qPrintable(box.LastError);
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveBoxWithBothPasswords(Level.get()));
     ASSERT_TRUE(AllAnswered());
     const TIniFile32 dat(File("Box.dat"));
     EXPECT_EQ(dat.ReadString("State", "Pass", "-") + dat.ReadString("Store", "Password", "-"), "")
@@ -115,14 +123,7 @@ TEST_F(MailboxSecretsChild, KeptWithoutAnId)
     DataPaths::SetDataRoot(Dir.path());
     // Kept while the data folder had no id in the store.
     StoreHost.StoreId.clear();
-    {
-        TtwMailbox box(Level.get(), stIMAP, mtUser, "Box");
-        box.Protected = true;
-        box.Server = "imap.example.org";
-        box.SetProtectionPassword("folder secret");
-        box.SetServerPassword("server secret");
-        ASSERT_TRUE(box.SaveSettings()) << qPrintable(box.LastError);
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveBoxWithBothPasswords(Level.get()));
     ASSERT_TRUE(AllAnswered());
     StoreHost.StoreId = QStringLiteral("data-folder-id");
 
