@@ -65,10 +65,10 @@ largest_frame() {
 # refused at once: ask again until the frame is the active window.
 activate_frame() {
     frame=$(largest_frame)
-    [ -n "$frame" ] && timeout 10 xdotool windowactivate --sync "$frame" 2>/dev/null \
+    [ -n "$frame" ] && timeout 3 xdotool windowactivate --sync "$frame" 2>/dev/null \
         && [ "$(xdotool getactivewindow 2>/dev/null)" = "$frame" ]
 }
-until_true 300 activate_frame || fail "the frame could not be made active"
+until_true 20 activate_frame || fail "the frame could not be made active (active: $(xdotool getactivewindow getwindowname 2>/dev/null))"
 xdotool key F9
 until_true 300 shows '^Scripts' || fail "F9 showed no Scripts window"
 window=$(shown '^Scripts')
