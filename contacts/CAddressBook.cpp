@@ -21,6 +21,8 @@
 #include <utility>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -49,20 +51,30 @@ bool ReadBookFile(const QString& path, QString& text, QString& error)
     return true;
 }
 
-// The book file becomes the backup by a hard link (a copy where links fail),
-// renamed over the old backup, so some whole version always stays.
-bool MakeBackup(const QString& file, const QString& backup, QString* error)
+// The book file becomes the backup by a hard link (a copy where links fail)
+// that takes the backup's name in one step, so some whole version always
+// stays. The old backup is not dropped but swapped to the temporary name and
+// given back as spare, for the new version to be written over (a large
+// file's blocks are slow to free); spare is empty when there is none.
+bool MakeBackup(const QString& file, const QString& backup, QString& spare, QString* error)
 {
     const QString temporary = backup + QStringLiteral(".tmp");
     QFile::remove(temporary);
     const QByteArray from = QFile::encodeName(file), to = QFile::encodeName(temporary);
+    const QByteArray backupName = QFile::encodeName(backup);
     if (::link(from.constData(), to.constData()) != 0 && !QFile::copy(file, temporary)) {
         QFile::remove(temporary);
         if (error)
             *error = QStringLiteral("Cannot make the backup \"%1\"").arg(backup);
         return false;
     }
-    if (std::rename(to.constData(), QFile::encodeName(backup).constData()) != 0) {
+    struct stat old {};
+    if (::lstat(backupName.constData(), &old) == 0 && S_ISREG(old.st_mode)
+        && ::renameat2(AT_FDCWD, to.constData(), AT_FDCWD, backupName.constData(), RENAME_EXCHANGE) == 0) {
+        spare = temporary;
+        return true;
+    }
+    if (std::rename(to.constData(), backupName.constData()) != 0) {
         QFile::remove(temporary);
         if (error)
             *error = QStringLiteral("Cannot make the backup \"%1\"").arg(backup);
@@ -179,17 +191,25 @@ bool TAddressBook::WriteContent(QIODevice& device) const
     // A file's written megabytes start for the disk while the rest is made,
     // so the sync that ends its replacement waits for little.
     constexpr qint64 kWriteBack = 1024 * 1024;
+    // Whole pages at a time but the last: a page written in part over an
+    // old file (a spare backup) is read from the disk first.
+    constexpr qsizetype kPage = 4096;
     auto* const file = qobject_cast<QFileDevice*>(&device);
     qint64 written = 0, sent = 0;
+    qsizetype carried = 0;
     for (qsizetype i = 0; i < Items.size(); ++i) {
         Items[i]->AppendLineTo(text);
         text += u"\r\n";
-        if (text.size() >= kPiece || i + 1 == Items.size()) {
-            bytes.resize(encoder.requiredSpace(text.size()));
-            const qint64 size = encoder.appendToBuffer(bytes.data(), text) - bytes.constData();
-            if (device.write(bytes.constData(), size) != size)
+        const bool last = i + 1 == Items.size();
+        if (text.size() >= kPiece || last) {
+            bytes.resize(carried + encoder.requiredSpace(text.size()));
+            const qsizetype size = encoder.appendToBuffer(bytes.data() + carried, text) - bytes.constData();
+            const qsizetype whole = last ? size : size / kPage * kPage;
+            if (device.write(bytes.constData(), whole) != whole)
                 return false;
-            written += size;
+            carried = size - whole;
+            std::copy(bytes.constData() + whole, bytes.constData() + size, bytes.data());
+            written += whole;
             text.resize(0);
             if (file && written - sent >= kWriteBack) {
                 StartWriteBack(*file, sent, written - sent);
@@ -221,9 +241,15 @@ bool TAddressBook::Save(QString* error)
         return false;
     }
     const QString path = BookFilePath();
-    if (QFileInfo::exists(path) && !MakeBackup(path, BackupFilePath(), error))
+    QString spare;
+    if (QFileInfo::exists(path) && !MakeBackup(path, BackupFilePath(), spare, error))
         return false;
-    return SaveToFile(path, error);
+    if (spare.isEmpty())
+        return SaveToFile(path, error);
+    if (!ReplaceFileOver(path, spare, [this](QFileDevice& file) { return WriteContent(file); }, error))
+        return false;
+    SetSaved(true);
+    return true;
 }
 
 bool TAddressBook::SaveToFile(const QString& fileName, QString* error)

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -78,6 +79,50 @@ bool ReplaceFileWith(const QString& path, const std::function<bool(QFileDevice&)
     }
     if (!file.commit()) {
         SetError(error, file.errorString());
+        return false;
+    }
+    SyncFolder(QFileInfo(path).absolutePath());
+    return true;
+}
+
+bool ReplaceFileOver(const QString& path, const QString& spare, const std::function<bool(QFileDevice&)>& writer,
+                     QString* error)
+{
+    const QByteArray spareName = QFile::encodeName(spare);
+    // Not followed through a link, and written over only when no other name
+    // would see its content change.
+    const int fd = ::open(spareName.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1
+        || info.st_uid != ::geteuid()) {
+        if (fd >= 0)
+            ::close(fd);
+        QFile::remove(spare);
+        return ReplaceFileWith(path, writer, error);
+    }
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        QFile::remove(spare);
+        return ReplaceFileWith(path, writer, error);
+    }
+    // The old content past the new end goes; the file is synced whole before
+    // it takes the target's name.
+    bool ok = writer(file) && FlushWhole(file);
+    if (!ok)
+        SetError(error, file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("Write abandoned"));
+    else if (::ftruncate(fd, file.pos()) != 0 || ::fdatasync(fd) != 0) {
+        SetError(error, QString::fromLocal8Bit(std::strerror(errno)));
+        ok = false;
+    }
+    file.close();
+    if (ok && ::rename(spareName.constData(), QFile::encodeName(path).constData()) != 0) {
+        SetError(error, QString::fromLocal8Bit(std::strerror(errno)));
+        ok = false;
+    }
+    if (!ok) {
+        QFile::remove(spare);
         return false;
     }
     SyncFolder(QFileInfo(path).absolutePath());

@@ -14,6 +14,16 @@ bool ReplaceFile(const QString& path, const QByteArray& data, QString* error = n
 // the writer returns false to abandon the replacement.
 bool ReplaceFileWith(const QString& path, const std::function<bool(QFileDevice&)>& writer, QString* error = nullptr);
 
+// Same, the new content written over spare, a file that the writer's
+// temporary copy may be (a book's old backup): a disk mounted with discard
+// drops a large file's blocks about as slowly as it writes new ones, and
+// blocks written over need no new ones. A spare that is not a plain file of
+// this user's with no other name is removed and a fresh temporary file
+// taken instead. spare is gone afterwards either way: it became path or was
+// removed. Writes of whole 4 KB pages read nothing of the spare's old content.
+bool ReplaceFileOver(const QString& path, const QString& spare, const std::function<bool(QFileDevice&)>& writer,
+                     QString* error = nullptr);
+
 // Starts the write to disk of the file's bytes from..from+length without
 // waiting, so that a large file's closing sync has less left to wait for
 // (a writer to ReplaceFileWith calls it as it goes). It syncs nothing.

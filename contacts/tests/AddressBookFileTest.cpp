@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,80 @@ TEST(AddressBookFile, SavingTwiceKeepsTheFirstVersionAsBackup)
     EXPECT_TRUE(reread.Load());
     EXPECT_EQ(reread.Items.size(), 2);
     EXPECT_EQ(reread.FileContent(), Content(b.Book));
+}
+
+namespace {
+
+ino_t Inode(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+} // namespace
+
+// From the third save on the old backup's file is written over with the new
+// version instead of being dropped: a longer and a shorter version each come
+// out whole, the backup is always the version before, and nothing is left
+// beside the two files.
+TEST(AddressBookFile, LaterSavesWriteOverTheOldBackup)
+{
+    TBookInDir b;
+    QByteArray previous;
+    const int counts[] = {40, 3000, 10, 500};
+    for (int save = 0; save < 4; ++save) {
+        SCOPED_TRACE(save);
+        b.Book.Clear(false);
+        for (int i = 0; i < counts[save]; ++i)
+            AddContact(b.Book, QStringLiteral("Zoë %1 %2").arg(save).arg(i), QStringLiteral("z%1@x.org").arg(i));
+        // Held open, the old backup's file keeps its number from a new file.
+        QFile oldBackupFile(b.Book.BackupFilePath());
+        ASSERT_EQ(oldBackupFile.open(QIODevice::ReadOnly), save > 1);
+        const ino_t oldBackup = Inode(b.Book.BackupFilePath());
+        QString error;
+        ASSERT_TRUE(b.Book.Save(&error)) << qPrintable(error);
+        EXPECT_EQ(FileBytes(b.Book.BookFilePath()), Content(b.Book));
+        if (save > 0) {
+            EXPECT_EQ(FileBytes(b.Book.BackupFilePath()), previous);
+        }
+        if (save > 1) {
+            EXPECT_EQ(Inode(b.Book.BookFilePath()), oldBackup) << "the old backup's file was written over";
+        }
+        EXPECT_EQ(QFile::permissions(b.Book.BookFilePath()) & 0x0077, 0) << "private to the user";
+        EXPECT_EQ(QDir(b.Dir.path()).entryList(QDir::Files | QDir::Hidden).size(), save > 0 ? 2 : 1);
+        previous = Content(b.Book);
+    }
+}
+
+// A backup that another name shares (a link the user made, or the book
+// itself after a failed save) is never written over: the other name keeps
+// what it held.
+TEST(AddressBookFile, ABackupWithAnotherNameIsNotWrittenOver)
+{
+    for (const bool sharedWithBook : {false, true}) {
+        SCOPED_TRACE(sharedWithBook);
+        TBookInDir b;
+        AddContact(b.Book, QStringLiteral("One"), QStringLiteral("one@x.org"));
+        ASSERT_TRUE(b.Book.Save());
+        const QString other = b.Dir.path() + QStringLiteral("/kept.ini");
+        const QString linked = sharedWithBook ? b.Book.BookFilePath() : b.Book.BackupFilePath();
+        if (!sharedWithBook) {
+            AddContact(b.Book, QStringLiteral("Two"), QStringLiteral("two@x.org"));
+            ASSERT_TRUE(b.Book.Save());
+        } else {
+            ASSERT_EQ(::link(QFile::encodeName(b.Book.BookFilePath()).constData(),
+                             QFile::encodeName(b.Book.BackupFilePath()).constData()), 0);
+        }
+        ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(other).constData()), 0);
+        const QByteArray kept = FileBytes(other), before = FileBytes(b.Book.BookFilePath());
+        AddContact(b.Book, QStringLiteral("Three"), QStringLiteral("three@x.org"));
+        QString error;
+        ASSERT_TRUE(b.Book.Save(&error)) << qPrintable(error);
+        EXPECT_EQ(FileBytes(other), kept);
+        EXPECT_EQ(FileBytes(b.Book.BookFilePath()), Content(b.Book));
+        EXPECT_EQ(FileBytes(b.Book.BackupFilePath()), before);
+        EXPECT_FALSE(QFile::exists(b.Book.BackupFilePath() + QStringLiteral(".tmp")));
+    }
 }
 
 // A large book is written a piece at a time, its megabytes sent to the disk

@@ -3,11 +3,15 @@
 #include "foundation/IUiPrompts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include "foundation/tests/support/TestFileBytes.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 } // namespace
@@ -47,6 +51,60 @@ TEST(ReplaceFile, WriteBackBetweenBufferedWritesKeepsEveryByte)
         return true;
     }));
     EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+namespace {
+
+ino_t Inode(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+bool WriteText(QFileDevice& file, const QByteArray& text) { return file.write(text) == text.size(); }
+
+} // namespace
+
+// A spare of its own is written over and becomes the file, its old tail cut;
+// a spare that is a symbolic link or shares its file with another name is
+// dropped and what it reaches stays as it was; a writer that gives up leaves
+// the file as it was. The spare's name is gone in every case.
+TEST(ReplaceFile, OverASpareOnlyWhereNoOtherNameSeesIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/book.ini", spare = dir.path() + "/book.~ini.tmp";
+    const QString other = dir.path() + "/other";
+    const QByteArray longer(10000, 'x');
+    ASSERT_TRUE(ReplaceFile(path, "old\r\n"));
+
+    ASSERT_TRUE(ReplaceFile(spare, longer));
+    QFile held(spare); // keeps its number from a new file
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    const ino_t spareFile = Inode(spare);
+    QString error;
+    ASSERT_TRUE(ReplaceFileOver(path, spare, [](QFileDevice& f) { return WriteText(f, "new\r\n"); }, &error))
+        << qPrintable(error);
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("new\r\n"));
+    EXPECT_EQ(Inode(path), spareFile);
+    EXPECT_EQ(QFile::permissions(path) & 0x0077, 0) << "private to the user";
+    EXPECT_FALSE(QFile::exists(spare));
+
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic);
+        ASSERT_TRUE(ReplaceFile(other, longer));
+        ASSERT_EQ((symbolic ? ::symlink : ::link)(QFile::encodeName(other).constData(), QFile::encodeName(spare).constData()), 0);
+        ASSERT_TRUE(ReplaceFileOver(path, spare, [](QFileDevice& f) { return WriteText(f, "newer\r\n"); }));
+        EXPECT_EQ(ReadFileBytes(path), QByteArray("newer\r\n"));
+        EXPECT_EQ(ReadFileBytes(other), longer);
+        EXPECT_NE(Inode(path), Inode(other));
+        EXPECT_FALSE(QFileInfo(spare).exists() || QFileInfo(spare).isSymLink());
+    }
+
+    ASSERT_TRUE(ReplaceFile(spare, longer));
+    EXPECT_FALSE(ReplaceFileOver(path, spare, [](QFileDevice& f) { f.write("half"); return false; }, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("newer\r\n"));
+    EXPECT_FALSE(QFile::exists(spare));
 }
 
 TEST(ReplaceFile, FailureKeepsTheOldFile)
