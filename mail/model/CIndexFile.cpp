@@ -365,6 +365,22 @@ bool WriteRecords(TIndexValueWriter& w, const TIndexItems& items, qsizetype firs
     return true;
 }
 
+// About the bytes of the records of items [first, last): ASCII texts, a byte
+// a character, and the values around them.
+qsizetype RecordBytesHint(const TIndexItems& items, qsizetype first, qsizetype last)
+{
+    constexpr qsizetype kAroundTexts = 100;
+    qsizetype bytes = 0;
+    for (qsizetype i = first; i < last; ++i) {
+        const TIndexItem& item = *items.at(i);
+        bytes += kAroundTexts + item.Preview.Value().size();
+        for (const QString* v : {&item.Subject, &item.From, &item.SizeText, &item.To, &item.MessageId,
+                                 &item.InReplyTo, &item.References, &item.Account, &item.UID})
+            bytes += v->size();
+    }
+    return bytes + bytes / 16;
+}
+
 // The records of many entries are encoded side by side, each share into a
 // buffer of its own, and written in order.
 bool WriteRecordsSideBySide(QIODevice& device, TIndexValueWriter& w, const TIndexItems& items)
@@ -376,8 +392,11 @@ bool WriteRecordsSideBySide(QIODevice& device, TIndexValueWriter& w, const TInde
     const qsizetype n = items.size();
     const qsizetype parts = qsizetype(shares.size());
     RunSideBySide(shares.size(), workers, [&](size_t i) {
+        const qsizetype first = n * qsizetype(i) / parts;
+        const qsizetype last = n * qsizetype(i + 1) / parts;
         TIndexValueWriter share;
-        WriteRecords(share, items, n * qsizetype(i) / parts, n * qsizetype(i + 1) / parts);
+        share.Reserve(RecordBytesHint(items, first, last));
+        WriteRecords(share, items, first, last);
         shares[i] = share.TakeBytes();
     });
     if (!w.Flush())

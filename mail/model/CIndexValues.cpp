@@ -43,6 +43,13 @@ TIndexValueWriter::~TIndexValueWriter()
     Flush();
 }
 
+void TIndexValueWriter::Reserve(qsizetype bytes)
+{
+    FBuffer.reserve(FBuffer.size() + bytes);
+    if (size_t(bytes) >= WholeHugePagesFrom)
+        AdviseHugePages(FBuffer.data(), size_t(FBuffer.capacity()));
+}
+
 void TIndexValueWriter::WriteRaw(const void* data, qsizetype size)
 {
     FBuffer.append(static_cast<const char*>(data), size);
@@ -275,6 +282,28 @@ QString TIndexTextBlocks::Latin1(const char* text, qsizetype size)
     FCharsUsed += size + 1;
     FCharReferences.Take(FChars.d_ptr());
     return QString(QString::DataPointer(FChars.d_ptr(), out, size));
+}
+
+void TIndexTextBlocks::Keep(QString& text)
+{
+    const qsizetype size = text.size();
+    if (size == 0 || size > kLargestSharedChars)
+        return;
+    if (FCharsUsed + size + 1 > FCharsEnd)
+        NextChars(size + 1);
+    char16_t* out = FChars.data() + FCharsUsed;
+    std::memcpy(out, text.constData(), size_t(size) * sizeof(char16_t));
+    out[size] = 0;
+    FCharsUsed += size + 1;
+    FCharReferences.Take(FChars.d_ptr());
+    text = QString(QString::DataPointer(FChars.d_ptr(), out, size));
+}
+
+void TIndexTextBlocks::Keep(TIndexText& text)
+{
+    const QByteArrayView value = text.Value();
+    if (!FFile && !value.isEmpty() && value.size() <= kLargestSharedBytes)
+        text = Stored(value.data(), value.size());
 }
 
 void TIndexTextBlocks::LeaveStoredIn(QExplicitlySharedDataPointer<const TIndexFileValues> file, const char* start)

@@ -40,6 +40,9 @@ public:
     void WriteDate(TDateTime value);
     void WriteText(const QString& value);
     void WriteText(const TIndexText& value);
+    // Room for about bytes more, made at once (in huge pages when large)
+    // rather than doubled again and again as a writer without a device fills.
+    void Reserve(qsizetype bytes);
     // Sends the buffer to the device; false once any write failed.
     bool Flush();
     bool Ok() const { return FOk; }
@@ -110,6 +113,10 @@ public:
     ~TIndexTextBlocks();
 
     QString Latin1(const char* text, qsizetype size);
+    // Any text moved into the blocks; an empty one, or one too large to
+    // share a block, stays as it is.
+    void Keep(QString& text);
+    void Keep(TIndexText& text);
     TIndexText Stored(const char* value, qsizetype size);
     // Stored values are left in file, whose bytes are read from start on:
     // they are read from it when asked for, not copied.

@@ -11,6 +11,7 @@
 #include "foundation/CSideBySide.h"
 #include "mail/model/CIndexFields.h"
 #include "mail/model/CIndexItemBlock.h"
+#include "mail/model/CIndexValues.h"
 #include "mail/model/CMboxPreview.h"
 #include "mail/model/CPreviewText.h"
 
@@ -29,12 +30,17 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
 // Smaller files are indexed on the calling thread alone.
 constexpr size_t kBytesPerWorker = 1 << 20;
+// From this size on, the texts of the entries share one arena of huge pages,
+// of a quarter of the file's size: more than header fields and previews take
+// of any but the smallest messages, and only what they take is ever filled.
+constexpr qint64 kBytesSharingTexts = 8 << 20;
 constexpr char kSeparator[] = "\r\nFrom ";
 constexpr qsizetype kSeparatorSize = 7;
 
@@ -67,10 +73,12 @@ private:
 
 using TEntries = std::vector<std::unique_ptr<TIndexItem>>;
 
-// The entries of one piece of the file, and how many of them want a new UID.
+// The entries of one piece of the file, how many of them want a new UID,
+// and the blocks holding their texts.
 struct TPiece {
     TEntries Entries;
     qsizetype WithoutUid = 0;
+    std::unique_ptr<TIndexTextBlocks> Texts;
 };
 
 // A separator line starts at p.
@@ -182,7 +190,7 @@ QByteArray PreviewBytes(QByteArrayView lines, const QByteArray& boundary)
 // entry knows, with p moved to the next separator line or the end; false
 // when the text is not in compaction's form.
 bool IndexMessage(const char* base, const char*& p, const char* end, IIndexOwner& columns, TIndexItemMaker& maker,
-                  TEntries& out)
+                  TIndexTextBlocks& texts, TEntries& out)
 {
     const char* const start = p;
     QByteArrayView line;
@@ -226,15 +234,23 @@ bool IndexMessage(const char* base, const char*& p, const char* end, IIndexOwner
     entry->Length = qint32(p - start);
     entry->SizeText = QString::number(entry->Length / 1024 + 1);
     entry->HasAttachment = converted || attachment;
+    // The texts an entry keeps lie side by side in a few blocks rather than
+    // an allocation each: the heap does not grow a page at a time on every
+    // thread, and the entries go in a few steps.
+    for (QString* text : {&entry->Subject, &entry->From, &entry->SizeText, &entry->To, &entry->MessageId,
+                          &entry->InReplyTo, &entry->References, &entry->Account, &entry->UID})
+        texts.Keep(*text);
+    texts.Keep(entry->Preview);
     out.push_back(std::move(entry));
     return true;
 }
 
-bool IndexPiece(const char* base, const char* start, const char* end, IIndexOwner& columns, TEntries& out)
+bool IndexPiece(const char* base, const char* start, const char* end, IIndexOwner& columns, TIndexTextBlocks& texts,
+                TEntries& out)
 {
     TIndexItemMaker maker;
     for (const char* p = start; p < end;)
-        if (!IndexMessage(base, p, end, columns, maker, out))
+        if (!IndexMessage(base, p, end, columns, maker, texts, out))
             return false;
     return true;
 }
@@ -312,12 +328,17 @@ bool TtwMailbox::IndexFileFrom(qint64 from, int numbered)
     const std::vector<const char*> starts =
         CutIntoPieces(data + from, size - from, qint64(workers == 1 ? 1 : workers * kJobsPerWorker));
     const size_t pieces = starts.size() - 1;
+    std::optional<TIndexTextArena> texts;
+    if (size - from >= kBytesSharingTexts)
+        texts.emplace(qsizetype((size - from) / 4));
     std::vector<TPiece> found(pieces);
+    for (TPiece& piece : found)
+        piece.Texts = std::make_unique<TIndexTextBlocks>(texts ? &*texts : nullptr);
     std::atomic<bool> ok = true;
     const auto index = [&](size_t i) {
         try {
             TPiece& piece = found[i];
-            if (!IndexPiece(data, starts[i], starts[i + 1], columns, piece.Entries))
+            if (!IndexPiece(data, starts[i], starts[i + 1], columns, *piece.Texts, piece.Entries))
                 ok = false;
             piece.WithoutUid = std::count_if(piece.Entries.begin(), piece.Entries.end(),
                                              [](const auto& entry) { return entry->UID.isEmpty(); });
@@ -347,8 +368,10 @@ bool TtwMailbox::IndexFileFrom(qint64 from, int numbered)
         int number = int(firstNumber[i]);
         for (const std::unique_ptr<TIndexItem>& entry : found[i].Entries) {
             entry->Mailbox = this;
-            if (entry->UID.isEmpty())
+            if (entry->UID.isEmpty()) {
                 entry->UID = uids.mid(uidSize * uid++, uidSize);
+                found[i].Texts->Keep(entry->UID);
+            }
             entry->MsgNo = ++number;
         }
     });

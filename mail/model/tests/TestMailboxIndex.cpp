@@ -85,8 +85,18 @@ std::vector<TRebuildCase> RebuildCases()
         lines += QByteArray(n % 37, char('a' + n % 26)) + "\r\n";
     const QByteArray longer = "From a@x d\r\nSubject: long\r\n\r\n" + lines + "attachment converted: \"C:\\b.txt\"\r\n"
                               + lines + "From a@x d\r\nSubject: after\r\n\r\n" + lines + lines;
+    // Large files whose entries keep their texts in one shared arena, and
+    // one whose previews take more than the arena holds.
+    const auto withBodies = [](int count, int lineCount) {
+        QByteArray body = "Content-Type: text/plain\r\n\r\n";
+        for (int n = 0; n < lineCount; ++n)
+            body += QByteArray(60 + n % 13, char('a' + n % 26)) + "\r\n";
+        return GeneratedMailbox(count).replace("Content-Type: text/plain\r\n\r\n", body);
+    };
     return {
         {"generated", GeneratedMailbox(40), true},
+        {"texts in an arena", withBodies(2500, 60), true},
+        {"more previews than the arena holds", withBodies(8000, 14), true},
         {"past the preview", longer, true},
         {"a lone LF past the preview", QByteArray(longer).insert(longer.size() - 300, '\n'), false},
         {"a lone CR past the preview", QByteArray(longer).insert(longer.indexOf("attachment") - 20, '\r'), false},
