@@ -382,29 +382,43 @@ qsizetype RecordBytesHint(const TIndexItems& items, qsizetype first, qsizetype l
 }
 
 // The records of many entries are encoded side by side, each share into a
-// buffer of its own, and written in order.
+// buffer of its own, and written in order as soon as the shares before it
+// are: the writes, and the disk's own writing of a file, go on while the
+// later shares are encoded, so the closing sync has less left to wait for.
 bool WriteRecordsSideBySide(QIODevice& device, TIndexValueWriter& w, const TIndexItems& items)
 {
     const size_t workers = SideBySideWorkers(size_t(items.size()), kRecordsPerSaveWorker);
     if (workers == 1)
         return WriteRecords(w, items, 0, items.size());
+    if (!w.Flush())
+        return false;
     std::vector<QByteArray> shares(workers * kJobsPerWorker);
+    std::vector<bool> encoded(shares.size(), false);
     const qsizetype n = items.size();
     const qsizetype parts = qsizetype(shares.size());
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    std::mutex order;
+    size_t written = 0;
+    bool ok = true;
     RunSideBySide(shares.size(), workers, [&](size_t i) {
         const qsizetype first = n * qsizetype(i) / parts;
         const qsizetype last = n * qsizetype(i + 1) / parts;
         TIndexValueWriter share;
         share.Reserve(RecordBytesHint(items, first, last));
         WriteRecords(share, items, first, last);
+        const std::lock_guard lock(order);
         shares[i] = share.TakeBytes();
+        encoded[i] = true;
+        for (; written < shares.size() && encoded[written]; ++written) {
+            QByteArray& next = shares[written];
+            const qint64 at = device.pos();
+            ok = ok && device.write(next) == next.size();
+            if (ok && file)
+                StartWriteBack(*file, at, next.size());
+            next = QByteArray();
+        }
     });
-    if (!w.Flush())
-        return false;
-    for (const QByteArray& share : shares)
-        if (device.write(share) != share.size())
-            return false;
-    return true;
+    return ok;
 }
 
 } // namespace

@@ -697,6 +697,47 @@ TEST(IndexFile, ManyRecordsDecodedSideBySide)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// A device that takes its first room bytes and fails every write after.
+class TShortDevice : public QBuffer {
+public:
+    explicit TShortDevice(qint64 room) : FRoom(room) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        return pos() + size > FRoom ? -1 : QBuffer::writeData(data, size);
+    }
+
+private:
+    qint64 FRoom;
+};
+
+// An index encoded side by side goes to its file in list order, each share
+// written as soon as those before it are, and the save fails as a whole when
+// any write fails, first, among the shares or last.
+TEST(IndexFile, ManyRecordsWrittenSideBySide)
+{
+    OwnedItems items;
+    AppendWithPreviews(items, 40000, 7);
+    const QByteArray full = WriteAll(items);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("In.mbx.idb");
+    ASSERT_TRUE(SaveIndexFile(path, items));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), full);
+    OwnedItems back;
+    ASSERT_TRUE(ReadAll(full, back));
+    ASSERT_EQ(back.size(), items.size());
+    for (qsizetype n = 0; n < back.size(); n += 101)
+        ASSERT_EQ(back[n]->Preview.Text(), items[n]->Preview.Text()) << n;
+    for (const qint64 room : {qint64(10), full.size() / 7, full.size() / 2, full.size() - 1}) {
+        TShortDevice device(room);
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+        EXPECT_FALSE(WriteIndexFile(device, items)) << room;
+    }
+}
+
 // Entries read go behind those the list holds already, in file order, from
 // an index read on one thread and from one decoded side by side alike.
 TEST(IndexFile, EntriesReadFollowThoseListedBefore)
