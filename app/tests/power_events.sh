@@ -31,22 +31,21 @@ read -r -t 30 bus <&3 || fail "dbus-daemon did not start"
 
 DBUS_SYSTEM_BUS_ADDRESS=$bus /usr/bin/python3 -m dbusmock --system --template logind >/dev/null 2>"$home/mock.err" &
 helpers+=($!)
-for _ in $(seq 1 300); do
+mock_owns_name() {
     gdbus call --address "$bus" -d org.freedesktop.DBus -o /org/freedesktop/DBus \
-        -m org.freedesktop.DBus.NameHasOwner org.freedesktop.login1 2>/dev/null | grep -q true && break
-    sleep 0.1
-done
+        -m org.freedesktop.DBus.NameHasOwner org.freedesktop.login1 2>/dev/null | grep -q true
+}
+until_state 30 mock_owns_name || fail "logind's mock did not start ($(cat "$home/mock.err"))"
 dbus-monitor --address "$bus" "type='method_call',interface='org.freedesktop.DBus',member='AddMatch'" \
     >"$home/monitor.log" 2>/dev/null &
 helpers+=($!)
 # The monitor listens once it shows a call of our own.
-for _ in $(seq 1 300); do
+monitor_listens() {
     gdbus call --address "$bus" -d org.freedesktop.DBus -o /org/freedesktop/DBus \
         -m org.freedesktop.DBus.AddMatch "type='signal',member='MonitorListens'" >/dev/null 2>&1
-    grep -q "MonitorListens" "$home/monitor.log" && break
-    sleep 0.1
-done
-grep -q "MonitorListens" "$home/monitor.log" || fail "dbus-monitor did not start"
+    grep -q "MonitorListens" "$home/monitor.log"
+}
+until_state 30 monitor_listens || fail "dbus-monitor did not start"
 
 emit() {
     gdbus call --address "$bus" -d org.freedesktop.login1 -o /org/freedesktop/login1 \
@@ -60,7 +59,7 @@ start() {
         DBUS_SYSTEM_BUS_ADDRESS="$1" "$sorla" /nosplash 2>"$home/err") &
     pid=$!
     # A start on a busy machine may take long.
-    program_catches_close_signals "$pid" "$sorla" 3000 && return
+    program_catches_close_signals "$pid" "$sorla" 30 && return
     fail "the program never reached its event loop ($(cat "$home/err"))"
 }
 
@@ -72,11 +71,7 @@ close() {
 }
 
 start "$bus"
-for _ in $(seq 1 300); do
-    grep -q "PrepareForSleep" "$home/monitor.log" && break
-    sleep 0.1
-done
-grep -q "PrepareForSleep" "$home/monitor.log" || fail "the program did not subscribe to PrepareForSleep"
+until_state 30 grep -q "PrepareForSleep" "$home/monitor.log" || fail "the program did not subscribe to PrepareForSleep"
 # Nothing the program answers marks a signal taken: each gets a moment before the next.
 emit true
 sleep 0.5

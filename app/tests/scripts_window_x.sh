@@ -38,60 +38,95 @@ printf '[HKEY_CURRENT_USER]\nSoftware\\Tavo%%20Works%%20Inc\\Sorla\\Mail\\Prompt
 (cd "$home" && exec env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u QT_QPA_PLATFORM -u QTWEBENGINE_CHROMIUM_FLAGS \
     -u QTWEBENGINE_DISABLE_SANDBOX HOME="$home" XDG_RUNTIME_DIR="$runtime" "$sorla" 2>"$home/err") &
 pid=$!
-
-# Waits, for at most tries tenths of a second, until the command succeeds.
+# Each stage says when it is reached, so an entry stopped from outside shows
+# where it stood; each wait has a guard by the clock, and their sum stays well
+# inside the entry's limit.
+stage() { echo "${SECONDS} s: $*"; }
+alive_and() {
+    running "$pid" || fail "the program ended (waiting for: $*)"
+    "$@"
+}
 until_true() {
-    local tries=$1
+    local guard=$1
     shift
-    for _ in $(seq 1 "$tries"); do
-        kill -0 "$pid" 2>/dev/null || fail "the program ended ($*)"
-        "$@" && return 0
-        sleep 0.1
+    until_state "$guard" alive_and "$@"
+}
+# One ask of the X server, bounded: a busy server must not hold a stage past
+# its guard. A search may also come back empty when a window it walks over
+# goes away meanwhile, so each wait looks its windows up again on every ask.
+ask() { timeout 10 "$@" 2>/dev/null; }
+shown() { ask xdotool search --onlyvisible --name "$1" | head -1; }
+# Every shown window with its title, and the active one, for a failure's account.
+windows() {
+    echo "shown windows:"
+    for id in $(ask xdotool search --onlyvisible --name ''); do
+        echo "  $id $(ask xdotool getwindowname "$id") $(ask xprop -id "$id" _NET_WM_WINDOW_TYPE | sed 's/.*= //')"
     done
-    return 1
+    echo "active: $(ask xdotool getactivewindow getwindowname)"
 }
-shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-shows() { [ -n "$(shown "$1")" ]; }
 
+# The frame: the shown window of that title that is a plain top-level one;
+# the splash before it (frameless) and the help-on-the-fly box after it (a
+# tool window) carry the same title.
+frame() {
+    local id
+    for id in $(ask xdotool search --onlyvisible --name '^Sorla$'); do
+        [ "$(ask xprop -id "$id" _NET_WM_WINDOW_TYPE)" = "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL" ] \
+            && { echo "$id"; return; }
+    done
+}
+frame_shows() { [ -n "$(frame)" ]; }
+# The key goes where the focus is: the frame must be the active window. Openbox
+# also takes new windows into focus itself, so it may already be.
+frame_active() {
+    local id
+    id=$(frame)
+    [ -n "$id" ] || return 1
+    [ "$(ask xdotool getactivewindow)" = "$id" ] && return 0
+    ask xdotool windowactivate "$id"
+    until_state 2 eval '[ "$(ask xdotool getactivewindow)" = "$id" ]'
+}
+
+stage "started the program"
 # A start on a busy machine may take long.
-until_true 1200 shows '^Sorla$' || fail "the frame did not show"
-# The frame: the largest shown window of that title.
-largest_frame() {
-    for id in $(xdotool search --onlyvisible --name '^Sorla$'); do
-        echo "$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w * h}') $id"
-    done | sort -n | tail -1 | cut -d' ' -f2
-}
-# A window just mapped may not be managed yet, and then the activation is
-# refused at once: ask again until the frame is the active window.
-activate_frame() {
-    frame=$(largest_frame)
-    [ -n "$frame" ] && timeout 3 xdotool windowactivate --sync "$frame" 2>/dev/null \
-        && [ "$(xdotool getactivewindow 2>/dev/null)" = "$frame" ]
-}
-until_true 20 activate_frame || fail "the frame could not be made active (active: $(xdotool getactivewindow getwindowname 2>/dev/null))"
-xdotool key F9
-until_true 300 shows '^Scripts' || fail "F9 showed no Scripts window"
-window=$(shown '^Scripts')
+until_true 60 frame_shows || fail "the frame did not show; $(windows)"
+stage "the frame shows"
+until_true 30 frame_active || fail "the frame could not be made active; $(windows)"
+stage "the frame is active"
+ask xdotool key F9
+scripts_shows() { [ -n "$(shown '^Scripts')" ]; }
+until_true 30 scripts_shows || fail "F9 showed no Scripts window; $(windows)"
+stage "the Scripts window shows"
 
-# The window's rectangle on the screen, as the server has it.
+# The window's rectangle on the screen, as the server has it; nothing while
+# no Scripts window shows.
 place() {
-    xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                                   /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+    local window
+    window=$(shown '^Scripts')
+    [ -n "$window" ] || return 1
+    ask xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                                       /Width:/ {w=$NF} /Height:/ {h=$NF} END {if (w * h > 0) print x, y, w, h}'
 }
-# What the screen shows there: the share of black pixels and of white ones.
+# What the screen shows there: the share of black pixels and of white ones,
+# over a grid of at most 64 by 64 points, so that each ask stays cheap.
 looks() {
-    /usr/bin/python3 - "$screen" $(place) <<'EOF'
+    local rectangle
+    rectangle=$(place)
+    [ -n "$rectangle" ] || { echo "no window"; return; }
+    # shellcheck disable=SC2086
+    /usr/bin/python3 - "$screen" $rectangle <<'EOF'
 import struct, sys
 path, x0, y0, w, h = sys.argv[1], *map(int, sys.argv[2:6])
-data = open(path, 'rb').read()
+with open(path, 'rb') as f:
+    data = f.read()
 head = struct.unpack('>25I', data[:100])
 size, bpp, bpl, colours = head[0], head[11], head[12], head[19]
 start = size + colours * 12
 step = bpp // 8
 black = white = seen = 0
-for y in range(y0, y0 + h, 2):
+for y in range(y0, y0 + h, max(1, h // 64)):
     row = start + y * bpl
-    for x in range(x0, x0 + w, 2):
+    for x in range(x0, x0 + w, max(1, w // 64)):
         at = row + x * step
         pixel = data[at:at + 3]
         seen += 1
@@ -101,13 +136,15 @@ print(black / seen, white / seen)
 EOF
 }
 drawn() {
+    local black white
     read -r black white < <(looks)
     # Drawn: no black area, and the setup page's white ground shows.
-    awk -v b="$black" -v w="$white" 'BEGIN { exit !(b < 0.05 && w > 0.2) }'
+    [ "$black" != no ] && awk -v b="$black" -v w="$white" 'BEGIN { exit !(b < 0.05 && w > 0.2) }'
 }
-until_true 300 drawn || fail "the screen shows the Scripts window undrawn (black, white: $(looks))"
+until_true 30 drawn || fail "the screen shows the Scripts window undrawn (black, white: $(looks)); $(windows)"
+stage "the Scripts window is drawn"
 
 kill -TERM "$pid"
-program_ended
+program_ended 30
 [ "$status" = 0 ] || fail "exit status $status"
 echo "Scripts window drawn: ok"

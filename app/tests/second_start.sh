@@ -26,20 +26,19 @@ start() { cd "$home" && exec env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home
 first=$!
 # Until the first holds the instance, a second start would become the first;
 # once its event loop runs (it catches the close signals) it holds it.
-program_catches_close_signals "$first" "$sorla" 900 || fail "the first did not start ($(cat "$home/first.err"))"
+program_catches_close_signals "$first" "$sorla" 40 || fail "the first did not start ($(cat "$home/first.err"))"
 # Commands are dropped while the first one loads: ask until it answers.
-for _ in $(seq 1 60); do
+handed_on() {
     run "$sorla" /m a@example.org 2>>"$home/second.err" || fail "second start: exit status $?"
-    grep -q "(to a@example.org)" "$home/first.err" && break
-    sleep 0.5
-done
-grep -q "(to a@example.org)" "$home/first.err" || fail "the first never took the command ($(cat "$home/first.err"))"
+    until_state 1 grep -q "(to a@example.org)" "$home/first.err"
+}
+until_state 30 handed_on || fail "the first never took the command ($(cat "$home/first.err"))"
 kill -0 "$first" 2>/dev/null || fail "the first instance ended"
 
 (start "$sorla" /forcestart /nosplash 2>"$home/forced.err") &
 forced=$!
 # A start that hands its command on ends before any event loop; a full one
 # reaches its loop, from where it catches the close signals.
-program_catches_close_signals "$forced" "$sorla" 900 \
+program_catches_close_signals "$forced" "$sorla" 40 \
     || fail "/forcestart did not start a full instance ($(cat "$home/forced.err"))"
 echo "second start: ok"

@@ -16,7 +16,7 @@ close_with() {
     pid=$!
     # A start on a busy machine may take long; the signal waits for the loop.
     local caught=""
-    program_catches_close_signals "$pid" "$sorla" 3000 && caught=1
+    program_catches_close_signals "$pid" "$sorla" 40 && caught=1
     kill -0 "$pid" 2>/dev/null || fail "$signal: the program ended by itself ($(cat "$home/$signal.err"))"
     [ -n "$caught" ] || fail "$signal: the program never came to catch the signal"
     kill -"$signal" "$pid"

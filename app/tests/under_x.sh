@@ -15,10 +15,12 @@ ready=$(mktemp -u)
 openbox --startup "touch $ready" >/dev/null 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null; rm -f "$ready"' EXIT
-for _ in $(seq 200); do
-    [ -e "$ready" ] && break
+# Its startup command runs once it manages the screen; the guard is by the
+# clock, as on a busy machine each look may itself be slow.
+deadline=$((SECONDS + 30))
+until [ -e "$ready" ]; do
     kill -0 $wm 2>/dev/null || { echo "openbox did not start" >&2; exit 1; }
+    (( SECONDS < deadline )) || { echo "openbox did not get ready in 30 s" >&2; exit 1; }
     sleep 0.05
 done
-[ -e "$ready" ] || { echo "openbox did not get ready" >&2; exit 1; }
 "$@"
