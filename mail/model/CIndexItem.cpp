@@ -271,19 +271,29 @@ void TIndexItem::SetStatusLetters(const QString& value)
             Flags |= quint8(1 << bit);
 }
 
+namespace {
+
+// The status digits as the ASCII bytes of their text.
+void StatusDigits(const TIndexItem& item, char (&d)[14])
+{
+    const auto digit = [](int value) { return char('0' + (value >= 0 && value <= 9 ? value : 0)); };
+    for (int bit = 0; bit < 7; ++bit)
+        d[bit] = digit((item.Flags >> bit) & 1);
+    d[7] = digit(item.ServerState);
+    for (int bit = 0; bit < 3; ++bit)
+        d[8 + bit] = digit((item.ServerFlags >> bit) & 1);
+    d[11] = digit(item.Kind);
+    d[12] = digit(item.BodyLocal);
+    d[13] = digit(item.FromServer);
+}
+
+} // namespace
+
 QString TIndexItem::GetStatusDigits() const
 {
-    const auto digit = [](int value) { return char16_t(u'0' + (value >= 0 && value <= 9 ? value : 0)); };
-    char16_t d[14];
-    for (int bit = 0; bit < 7; ++bit)
-        d[bit] = digit((Flags >> bit) & 1);
-    d[7] = digit(ServerState);
-    for (int bit = 0; bit < 3; ++bit)
-        d[8 + bit] = digit((ServerFlags >> bit) & 1);
-    d[11] = digit(Kind);
-    d[12] = digit(BodyLocal);
-    d[13] = digit(FromServer);
-    return QString(reinterpret_cast<const QChar*>(d), 14);
+    char d[14];
+    StatusDigits(*this, d);
+    return QString::fromLatin1(d, 14);
 }
 
 void TIndexItem::SetStatusDigits(const QString& digits)
@@ -522,7 +532,10 @@ bool TIndexItem::WriteIndexRecord(TIndexValueWriter& w) const
 {
     const bool encrypted = Flags & ifEncrypted;
     const bool hidden = Icon == 16;
-    const auto text = [&](bool empty, const QString& v) { w.WriteText(empty ? QString() : v); };
+    // Each text written from where it is: a copy would count a reference on
+    // the block it shares with the texts the other writing threads read.
+    static const QString kNone;
+    const auto text = [&](bool empty, const QString& v) { w.WriteText(empty ? kNone : v); };
     w.WriteInteger(MsgNo);
     w.WriteInteger(Icon);
     w.WriteText(Subject);
@@ -542,7 +555,9 @@ bool TIndexItem::WriteIndexRecord(TIndexValueWriter& w) const
         text(hidden, *v);
     w.WriteBoolean(Deleted);
     w.WriteText(Preview);
-    w.WriteText(GetStatusDigits());
+    char digits[14];
+    StatusDigits(*this, digits);
+    w.WriteAscii(QByteArrayView(digits, 14));
     w.WriteText(Account);
     w.WriteText(SourceMailbox ? SourceMailbox->RelativePath() : QString());
     w.WriteDate(DeliveryDate);

@@ -150,6 +150,12 @@ void TIndexValueWriter::WriteText(const QString& value)
     FlushIfFull();
 }
 
+void TIndexValueWriter::WriteAscii(QByteArrayView ascii)
+{
+    AppendAsciiValue(FBuffer, ascii);
+    FlushIfFull();
+}
+
 void TIndexValueWriter::WriteText(const TIndexText& value)
 {
     if (value.Value().isEmpty())

@@ -40,6 +40,8 @@ public:
     void WriteDate(TDateTime value);
     void WriteText(const QString& value);
     void WriteText(const TIndexText& value);
+    // The text value of ASCII bytes, as WriteText writes the same characters.
+    void WriteAscii(QByteArrayView ascii);
     // Room for about bytes more, made at once (in huge pages when large)
     // rather than doubled again and again as a writer without a device fills.
     void Reserve(qsizetype bytes);
