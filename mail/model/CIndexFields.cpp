@@ -1,5 +1,6 @@
 #include "mail/model/CIndexFields.h"
 
+#include "mail/model/CIndexItem.h"
 #include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CmsHeaderWords.h"
 
@@ -49,6 +50,11 @@ TIndexFields::TIndexFields()
 {
     std::fill(std::begin(First), std::end(First), -1);
     Lines.reserve(16);
+}
+
+TIndexFields::TIndexFields(TIndexAddresses* addresses) : TIndexFields()
+{
+    Addresses = addresses;
 }
 
 TIndexFields::TIndexFields(const TmsHeaders& headers) : TIndexFields()
@@ -109,4 +115,20 @@ TmsHeaders TIndexFields::Headers() const
     for (const QByteArrayView line : Lines)
         headers.append(line.toByteArray());
     return headers;
+}
+
+QString TIndexFields::IndexAddress(const QString& value) const
+{
+    return Addresses ? Addresses->Format(value) : TIndexItem::FormatIndexAddress(value);
+}
+
+QString TIndexAddresses::Format(const QString& value)
+{
+    // A mailbox of ever new addresses starts over now and then.
+    constexpr qsizetype kMostKept = 4096;
+    if (const auto known = FKnown.constFind(value); known != FKnown.cend())
+        return *known;
+    if (FKnown.size() >= kMostKept)
+        FKnown.clear();
+    return *FKnown.insert(value, TIndexItem::FormatIndexAddress(value));
 }

@@ -5,9 +5,21 @@
 #include "mail/model/CmsHeaders.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 
 #include <vector>
+
+// The index form of address fields (TIndexItem::FormatIndexAddress) kept by
+// their values, for the many messages one thread indexes: the same senders
+// and recipients come again and again.
+class TIndexAddresses {
+public:
+    QString Format(const QString& value);
+
+private:
+    QHash<QString, QString> FKnown;
+};
 
 class TIndexFields {
 public:
@@ -17,6 +29,9 @@ public:
     };
 
     TIndexFields();
+    // Fields whose addresses are formatted through addresses, which must
+    // outlive them.
+    explicit TIndexFields(TIndexAddresses* addresses);
     // Views of the list's lines: the list must outlive the fields.
     explicit TIndexFields(const TmsHeaders& headers);
 
@@ -30,8 +45,11 @@ public:
     QString Value(const QString& name) const;
     // The lines as a list, for the readers that want one.
     TmsHeaders Headers() const;
+    // The index form of an address field's value.
+    QString IndexAddress(const QString& value) const;
 
 private:
     std::vector<QByteArrayView> Lines;
     int First[Count];
+    TIndexAddresses* Addresses = nullptr;
 };

@@ -466,10 +466,10 @@ void TIndexItem::FillFromFields(IIndexOwner* mailbox, const TIndexFields& fields
     using F = TIndexFields;
     FillUserColumns(mailbox, fields);
     FillDates(fields, QString());
-    From = FormatIndexAddress(fields.Value(F::From));
+    From = fields.IndexAddress(fields.Value(F::From));
     Subject = fields.Value(F::Subject);
     const QString to = fields.Value(F::To);
-    To = FormatIndexAddress(to.isEmpty() ? fields.Value(F::RealTo) : to);
+    To = fields.IndexAddress(to.isEmpty() ? fields.Value(F::RealTo) : to);
     Mark = qint8(IntOr(fields.Value(F::Mark), 0));
     SetRareText(&TRareTexts::Annotation, fields.Value(F::Annotation));
     MessageId = CleanMessageId(fields.Value(F::MessageId));

@@ -190,13 +190,13 @@ QByteArray PreviewBytes(QByteArrayView lines, const QByteArray& boundary)
 // entry knows, with p moved to the next separator line or the end; false
 // when the text is not in compaction's form.
 bool IndexMessage(const char* base, const char*& p, const char* end, IIndexOwner& columns, TIndexItemMaker& maker,
-                  TIndexTextBlocks& texts, TEntries& out)
+                  TIndexAddresses& addresses, TIndexTextBlocks& texts, TEntries& out)
 {
     const char* const start = p;
     QByteArrayView line;
     if (!NextLine(p, end, line))
         return false;
-    TIndexFields fields;
+    TIndexFields fields(&addresses);
     QByteArray boundary;
     bool attachment = false;
     for (bool first = true; p < end && !AtBlankLine(p, end) && !AtSeparator(p, end); first = false) {
@@ -249,8 +249,9 @@ bool IndexPiece(const char* base, const char* start, const char* end, IIndexOwne
                 TEntries& out)
 {
     TIndexItemMaker maker;
+    TIndexAddresses addresses;
     for (const char* p = start; p < end;)
-        if (!IndexMessage(base, p, end, columns, maker, texts, out))
+        if (!IndexMessage(base, p, end, columns, maker, addresses, texts, out))
             return false;
     return true;
 }

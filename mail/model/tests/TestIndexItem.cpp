@@ -259,6 +259,18 @@ TEST(IndexHeaders, IndexAddressShowsTheFirstAddress)
     };
     for (const Case& c : cases)
         EXPECT_EQ(TIndexItem::FormatIndexAddress(QString::fromUtf8(c.header)), QString::fromUtf8(c.shown)) << c.why;
+    // Kept by value, each shows as it does formatted afresh: found again, and
+    // after so many others that what was kept was let go.
+    TIndexAddresses kept;
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
+            EXPECT_EQ(kept.Format(QString::fromUtf8(c.header)), QString::fromUtf8(c.shown)) << c.why << round;
+    for (int n = 0; n < 5000; ++n) {
+        const QString header = QString("Sender %1 <s%1@example.org>").arg(n % 4500);
+        ASSERT_EQ(kept.Format(header), TIndexItem::FormatIndexAddress(header)) << n;
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(kept.Format(QString::fromUtf8(c.header)), QString::fromUtf8(c.shown)) << c.why;
 }
 
 TEST(IndexItem, IdentityPreviewAndLinks)
