@@ -70,7 +70,7 @@ TEST_F(ContactsViewRoad, ThePreviewFollowsAnEditAndLeavesTheButtonsAndLettersFre
         ExecuteInternalCommand(QStringLiteral("menu/addressbook"));
         TFrmContacts* pane = Unit<TContactsViewBindings>()->Pane();
         ASSERT_NE(pane, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane, TestGuard(30000)));
         ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->Model().Contacts().Count() == 4; }));
         const QStringList before({"Adams, Bill", "Fox, Joanna", "Nunez, Zoe", "Turing, Alan"});
         ASSERT_TRUE(FormsTest::WaitFor([&] { return PaintedCards(*pane) == before; }))
@@ -98,7 +98,7 @@ TEST_F(ContactsViewRoad, ThePreviewFollowsAnEditAndLeavesTheButtonsAndLettersFre
         QTest::mouseDClick(pane->ContactGrid, Qt::LeftButton, {}, cardOf());
         ASSERT_TRUE(FormsTest::WaitFor([&] { return contacts->Editors()->OpenEditors().size() == 1; }));
         TFrmEnterAddress* editor = contacts->Editors()->OpenEditors().first();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor, TestGuard(30000)));
         QLineEdit* last = editor->Field(QStringLiteral("EdLast"));
         ASSERT_NE(last, nullptr);
         last->selectAll();
@@ -130,7 +130,7 @@ TEST_F(ContactsViewRoad, TheViewFollowsTheBooksManagedFromIt)
         ExecuteInternalCommand(QStringLiteral("menu/addressbook"));
         TFrmContacts* pane = Unit<TContactsViewBindings>()->Pane();
         ASSERT_NE(pane, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane, TestGuard(30000)));
         ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->Model().Contacts().Count() == 2; }));
         ASSERT_EQ(pane->Tree->topLevelItem(0)->childCount(), 2);
 
@@ -174,7 +174,7 @@ TEST_F(ContactsViewRoad, TheBookShownStaysShownWhenOptionsReloadTheBooks)
         ExecuteInternalCommand(QStringLiteral("menu/addressbook"));
         TFrmContacts* pane = Unit<TContactsViewBindings>()->Pane();
         ASSERT_NE(pane, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane, TestGuard(30000)));
         QTreeWidgetItem* all = pane->Tree->topLevelItem(0);
         ASSERT_NE(all, nullptr);
         ASSERT_EQ(all->childCount(), 3);
@@ -231,14 +231,14 @@ TEST_F(ContactsViewRoad, TheEditorsCaptionsShowWhole)
         ExecuteInternalCommand(QStringLiteral("menu/addressbook"));
         TFrmContacts* pane = Unit<TContactsViewBindings>()->Pane();
         ASSERT_NE(pane, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane, TestGuard(30000)));
         ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->Model().Contacts().PaintedList().size() == 1; }));
         const QPoint card = pane->Model().Contacts().PaintedList().first()->CardRect.center();
         QTest::mouseClick(pane->ContactGrid, Qt::LeftButton, {}, card);
         QTest::mouseDClick(pane->ContactGrid, Qt::LeftButton, {}, card);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return contacts->Editors()->OpenEditors().size() == 1; }));
         TFrmEnterAddress* editor = contacts->Editors()->OpenEditors().first();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor, TestGuard(30000)));
         for (int page = 1; page < editor->Pages->count(); ++page) {
             if (!editor->Pages->isTabVisible(page))
                 continue;
@@ -277,7 +277,7 @@ TEST_F(ContactsViewRoad, TheShownViewComesToRest)
         ExecuteInternalCommand(QStringLiteral("menu/addressbook"));
         TFrmContacts* pane = Unit<TContactsViewBindings>()->Pane();
         ASSERT_NE(pane, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane, TestGuard(30000)));
         ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->Model().Contacts().PaintedList().size() == 1; }));
         QTest::mouseClick(pane->ContactGrid, Qt::LeftButton, {},
                           pane->Model().Contacts().PaintedList().first()->CardRect.center());

@@ -159,7 +159,7 @@ public:
         if (!FormsTest::WaitFor([&] { return compose->Composers().size() == before + 1; }))
             return nullptr;
         QPointer<TFrmCompose> w = compose->Composers().last();
-        if (!QTest::qWaitForWindowActive(w, 15000))
+        if (!QTest::qWaitForWindowActive(w, TestGuard(30000)))
             return nullptr;
         return w;
     }

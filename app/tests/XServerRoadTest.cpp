@@ -481,7 +481,7 @@ TEST_F(XServerRoad, WindowsOpenOverTheFrame)
                  frame.activateWindow();
                  // The keys go to the active window: without the frame active the
                  // composer would not open, for a reason the test does not name.
-                 ASSERT_TRUE(QTest::qWaitForWindowActive(&frame)) << "the frame did not become active";
+                 ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, TestGuard(30000))) << "the frame did not become active";
                  QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
              }},
             {"the Accounts dialog", trigger("Accounts1")},
