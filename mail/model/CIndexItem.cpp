@@ -414,13 +414,16 @@ void TIndexItem::FillUserColumns(IIndexOwner* mailbox, const TIndexFields& field
         QString name = mailbox ? mailbox->UserColumnName(i + 1).trimmed() : QString();
         if (name.isEmpty() && mailbox)
             name = mailbox->DefaultUserColumnName(i + 1).trimmed();
-        if (name.compare(H(kFound), Qt::CaseInsensitive) == 0) {
+        // Most mailboxes name no column: nothing to look up for each entry.
+        if (name.isEmpty()) {
+            SetUserColumn(i, QString());
+        } else if (name.compare(H(kFound), Qt::CaseInsensitive) == 0) {
             IIndexOwner* holder = SourceMailbox ? SourceMailbox : Mailbox;
             SetUserColumn(i, holder ? holder->Caption() : QString());
         } else if (name.compare(QLatin1String("%who%"), Qt::CaseInsensitive) == 0) {
             SetUserColumn(i, fields.Value(IsOutgoing() ? TIndexFields::To : TIndexFields::From));
         } else {
-            SetUserColumn(i, name.isEmpty() ? QString() : fields.Value(name));
+            SetUserColumn(i, fields.Value(name));
         }
     }
 }
