@@ -8,7 +8,7 @@
 # message file in a message window ("sorla /eml", as the desktop does), which
 # is closed with Esc, then a script ("sorla /r") opens Sent, sends a message,
 # opens In and the online folder again. The run waits for each step's result
-# (the server emptied, the messages in In.mbx, the window shown and gone, the
+# (the server emptied, the messages in In.mbx, the window shown and destroyed, the
 # peer's count and Sent.mbx).
 # Prints resident memory (also split into anonymous, mapped-file and shared
 # pages, to tell heap growth from code paged in), open descriptors and
@@ -251,31 +251,43 @@ def online_session(pid):
     return False
 
 
-def shown_windows():
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Soak window"],
-                           capture_output=True, text=True)
-    return found.stdout.split()
+def soak_windows(visible):
+    """The message windows of the run, shown ones only or every one the X
+    server still has. A search that met a window going away as it walked the
+    tree (another client's, often) fails with an X error and no list: that
+    answer says nothing, so the search is made again."""
+    search = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", "^Soak window"]
+    for _ in range(100):
+        found = subprocess.run(search, capture_output=True, text=True)
+        if "X Error" not in found.stderr:
+            return found.stdout.split()
+    stop("no window search without an X error: %s" % found.stderr.strip())
 
 
 def message_window(cycle):
-    """A message file opened in a window by a later start, closed with Esc."""
+    """A message file opened in a window by a later start, closed with Esc.
+    Done once the window is destroyed, not only hidden: a window still alive
+    holds its backing store and page, which the cycle's figures would count."""
     later_start("/eml", window)
     try:
-        wait_for("message window of cycle %d" % cycle, lambda: shown_windows())
+        wait_for("message window of cycle %d" % cycle, lambda: soak_windows(True))
     except SystemExit:
         names = subprocess.run("for w in $(xdotool search --name .); do xdotool getwindowname $w; done",
                                shell=True, capture_output=True, text=True).stdout.split("\n")
         print("windows: %s" % sorted(set(names)))
         raise
     for _ in range(20):
-        shown = shown_windows()
-        if not shown:
+        if not soak_windows(False):
             return
-        subprocess.run(["xdotool", "windowactivate", "--sync", shown[0], "key", "Escape"], capture_output=True)
+        shown = soak_windows(True)
+        # Esc while the message is still being laid out only stops that, so
+        # a window still there after a while is sent another.
+        if shown:
+            subprocess.run(["xdotool", "windowactivate", "--sync", shown[0], "key", "Escape"], capture_output=True)
         closing = time.monotonic() + 5
-        while shown_windows() and time.monotonic() < closing:
+        while soak_windows(False) and time.monotonic() < closing:
             time.sleep(0.05)
-    stop("the message window of cycle %d did not close with Esc" % cycle)
+    stop("the message window of cycle %d was not destroyed after Esc" % cycle)
 
 
 in_before, sent_before = separators(data, "In"), separators(data, "Sent")
