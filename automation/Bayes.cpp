@@ -318,20 +318,35 @@ void TBayesDoc::TokenizeBody(QByteArrayView text)
     WalkRuns(text, kBodyChars, kBodyRun, [this](QByteArrayView run) { AddBodyRun(run); });
 }
 
-void TBayesDoc::TokenizeBody(const QByteArrayList& headerLines, const QByteArrayList& bodyLines)
+void TBayesDoc::TokenizeBody(const QByteArrayList& lines)
 {
     Clear();
-    // CR LF after each line only ends a run, so each line is walked on its own.
-    const auto add = [this](QByteArrayView run) { AddBodyRun(run); };
-    for (const QByteArray& line : headerLines)
-        WalkRuns(line, kBodyChars, kBodyRun, add);
-    for (const QByteArray& line : bodyLines)
-        WalkRuns(line, kBodyChars, kBodyRun, add);
+    AddBodyLines(lines);
 }
 
 void TBayesDoc::TokenizeHeaders(const QByteArrayList& lines)
 {
     Clear();
+    AddHeaderLines(lines);
+}
+
+void TBayesDoc::TokenizeMessage(const QByteArrayList& headerLines, const QByteArrayList& bodyLines)
+{
+    Clear();
+    AddHeaderLines(headerLines);
+    AddBodyLines(bodyLines);
+}
+
+void TBayesDoc::AddBodyLines(const QByteArrayList& lines)
+{
+    // CR LF after each line only ends a run, so each line is walked on its own.
+    const auto add = [this](QByteArrayView run) { AddBodyRun(run); };
+    for (const QByteArray& line : lines)
+        WalkRuns(line, kBodyChars, kBodyRun, add);
+}
+
+void TBayesDoc::AddHeaderLines(const QByteArrayList& lines)
+{
     // Every line of every learnt message passes here: the buffers keep their
     // room from one line to the next, and a token is put together on the stack.
     QByteArray& lowered = FLoweredLine;

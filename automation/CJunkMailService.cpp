@@ -90,7 +90,7 @@ float TJunkMailService::BayesClassifyMessage(const TmsMessage& message)
 {
     if (!FGood || !FSpam)
         return 0.5f;
-    FDocument.TokenizeBody(message.Headers, message.Body);
+    FDocument.TokenizeMessage(message.Headers, message.Body);
     return float(FDocument.ScoreDocument(*FGood, *FSpam));
 }
 
@@ -106,7 +106,7 @@ bool TJunkMailService::Train(TBayesDB* database, const TmsMessage& message, bool
     };
     FDocument.TokenizeHeaders(message.Headers);
     merge();
-    FDocument.TokenizeBody({}, message.Body);
+    FDocument.TokenizeBody(message.Body);
     merge();
     return !save || database->Save(error);
 }

@@ -67,7 +67,7 @@ void LearnOneMessage(benchmark::State& state)
     for (auto _ : state) {
         doc.TokenizeHeaders(kHeaders);
         db->AddDocument(doc);
-        doc.TokenizeBody({}, body);
+        doc.TokenizeBody(body);
         db->AddDocument(doc);
     }
     state.SetItemsProcessed(state.iterations());
@@ -82,7 +82,7 @@ void ScoreFiftyKilobytes(benchmark::State& state)
     const QByteArrayList body = MessageLines(50000, 500000);
     TBayesDoc doc;
     for (auto _ : state) {
-        doc.TokenizeBody(kHeaders, body);
+        doc.TokenizeMessage(kHeaders, body);
         benchmark::DoNotOptimize(doc.ScoreDocument(*good, *spam));
     }
     state.SetBytesProcessed(state.iterations() * 50000);

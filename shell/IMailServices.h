@@ -57,7 +57,8 @@ public:
     virtual bool BayesActive() const = 0;
     // The weight of good-mail evidence in the next scores (2.0 until set).
     virtual void SetBayesBias(double bias) = 0;
-    // The junk probability of a message, 0 to 1.
+    // The junk probability of a message, 0 to 1, over the tokens learning it
+    // would add (its headers' with their names, then its body's).
     virtual float BayesClassifyMessage(const TmsMessage& message) = 0;
     // Learn or unlearn a message as good or junk; with save, the database is
     // written at once (false, with the reason, when it could not be).

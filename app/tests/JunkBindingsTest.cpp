@@ -49,7 +49,7 @@ TEST_F(BoundJunk, LearntThroughTheControllerSavedAtClose)
     for (int i = 0; i < 2; ++i) {
         doc.TokenizeHeaders(Message->Headers);
         direct.AddDocument(doc);
-        doc.TokenizeBody({}, Message->Body);
+        doc.TokenizeBody(Message->Body);
         direct.AddDocument(doc);
     }
     EXPECT_EQ(ReadAll(Spam()), direct.FileText()) << "written by the close";

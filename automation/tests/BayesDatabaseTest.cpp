@@ -88,7 +88,7 @@ TEST(BayesDatabase, LearningOneMessageGivesTheGoldenFile)
     TBayesDoc doc;
     doc.TokenizeHeaders(message->Headers);
     db.AddDocument(doc);
-    doc.TokenizeBody({}, message->Body);
+    doc.TokenizeBody(message->Body);
     db.AddDocument(doc);
     EXPECT_FALSE(db.Unchanged());
     ASSERT_TRUE(db.Save(nullptr));

@@ -195,7 +195,7 @@ TEST(BayesOracle, ScoresTokensAndFilesAgree)
         const auto message = MessageFromText(messages.at(i));
         TBayesDoc doc;
         doc.Bias = i % 2 ? 2.001 : 2.0;
-        doc.TokenizeBody(message->Headers, message->Body);
+        doc.TokenizeMessage(message->Headers, message->Body);
         const double score = doc.ScoreDocument(ourGood, ourSpam);
         EXPECT_NEAR(score, expected.value(QStringLiteral("score")).toDouble(), 1e-9) << "message " << i;
         telling += score < 0.1 || score > 0.9;

@@ -181,14 +181,46 @@ TEST(BayesTokenizer, EachCallStartsAnEmptyList)
 
 TEST(BayesTokenizer, LinesAreTheJoinedText)
 {
-    const QByteArrayList headers = {"From: Ann <ann@example.org>", "Subject: Meet at 10:30"};
-    const QByteArrayList body = {"See you there!!", "", QByteArray(25, 'k') + "tail"};
+    const QByteArrayList body = {"From: Ann <ann@example.org>", "See you there!!", "", QByteArray(25, 'k') + "tail"};
     TBayesDoc lines;
-    lines.TokenizeBody(headers, body);
+    lines.TokenizeBody(body);
     QByteArray joined;
-    for (const QByteArray& line : headers + body)
+    for (const QByteArray& line : body)
         joined += line + "\r\n";
     EXPECT_EQ(Show(TokensOf(lines)), Show(BodyTokens(joined)));
+}
+
+// A message is scored over the tokens learning it adds: the header lines'
+// with their names, the body lines', counted together in one list.
+TEST(BayesTokenizer, MessageIsHeaderTokensThenBodyTokens)
+{
+    const QByteArrayList headers = {"Subject: Meet at 10:30", "From: Ann <ann@example.org>",
+                                    "X-Tavo-Score: 12 quiet"};
+    const QByteArrayList body = {"Meet Ann at example.org!!", "", QByteArray(25, 'k') + "tail"};
+    TBayesDoc message;
+    message.TokenizeMessage(headers, body);
+    TTokens expected = HeaderTokens(headers);
+    QByteArray joined;
+    for (const QByteArray& line : body)
+        joined += line + "\r\n";
+    const TTokens bodyTokens = BodyTokens(joined);
+    for (auto it = bodyTokens.cbegin(); it != bodyTokens.cend(); ++it)
+        expected[it.key()] += it.value();
+    EXPECT_EQ(Show(TokensOf(message)), Show(expected));
+    EXPECT_EQ(message.StoredCount("SUBJECT-meet"), 1) << "the subject's word with its header's name";
+    EXPECT_EQ(message.StoredCount("FROM-example.org"), 1) << "the dot holds in headers";
+    EXPECT_EQ(message.StoredCount("meet"), 1) << "the body's word without a name";
+    EXPECT_EQ(message.StoredCount("ann"), 1);
+    EXPECT_EQ(message.StoredCount("X-TAVO-SCORE-quiet"), 0) << "a skipped header adds nothing";
+    EXPECT_EQ(message.StoredCount("quiet"), 0) << "nor does its text count as body";
+
+    // Lines before the first header carry no name, so a word may come from
+    // both: its counts add up.
+    message.TokenizeMessage({"stray words", "Subject: x"}, {"stray"});
+    EXPECT_EQ(message.StoredCount("stray"), 2);
+    EXPECT_EQ(message.StoredCount("words"), 1);
+    message.TokenizeMessage({}, {});
+    EXPECT_EQ(message.TokenCount(), 0) << "each call starts an empty list";
 }
 
 TEST(BayesTokenizer, IgnoredHeaders)

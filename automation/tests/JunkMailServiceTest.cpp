@@ -114,14 +114,14 @@ TEST_F(JunkMailService, LearningIsTheDatabaseOperations)
     TBayesDoc doc;
     doc.TokenizeHeaders(message->Headers);
     direct.AddDocument(doc);
-    doc.TokenizeBody({}, message->Body);
+    doc.TokenizeBody(message->Body);
     direct.AddDocument(doc);
     EXPECT_EQ(Junk.SpamDatabase()->FileText(), direct.FileText());
     EXPECT_GT(Junk.SpamDatabase()->StoredCount("SUBJECT-invoice"), 0) << "headers learnt with their prefixes";
     EXPECT_EQ(Junk.SpamDatabase()->StoredCount("X-TAVO-SCORE-12"), 0);
 }
 
-TEST_F(JunkMailService, ClassifyJoinsHeadersAndBodyAndKeepsTheBias)
+TEST_F(JunkMailService, ClassifyScoresWhatLearningAddsAndKeepsTheBias)
 {
     ASSERT_TRUE(Open());
     for (int i = 0; i < 5; ++i) {
@@ -130,10 +130,7 @@ TEST_F(JunkMailService, ClassifyJoinsHeadersAndBodyAndKeepsTheBias)
     }
     const auto message = Numbered(9, "lottery");
     TBayesDoc doc;
-    QByteArray joined;
-    for (const QByteArray& line : message->Headers + message->Body)
-        joined += line + "\r\n";
-    doc.TokenizeBody(joined);
+    doc.TokenizeMessage(message->Headers, message->Body);
     const double expected = doc.ScoreDocument(*Junk.GoodDatabase(), *Junk.SpamDatabase());
     EXPECT_GT(expected, 0.9);
     EXPECT_EQ(Junk.BayesClassifyMessage(*message), float(expected));
@@ -166,6 +163,101 @@ TEST_F(JunkMailService, UnlearningFiftyGivesTheSameBytes)
     ASSERT_TRUE(Junk.SaveDatabases(nullptr));
     EXPECT_EQ(ReadBytes(Spam()), spam) << "unlearning junk undoes learning it";
     EXPECT_EQ(ReadBytes(Good()), good) << "unlearning good undoes learning it";
+}
+
+// Both databases learn the same bodies, past a thousand tokens each, from
+// one sender and subject each: those headers are all that tells them apart.
+class JunkLearntHeaders : public JunkMailService {
+protected:
+    static constexpr const char* kJunkSender = "From: Prize Desk <desk@prizes.example>";
+    static constexpr const char* kJunkSubject = "Subject: Claim your reward";
+    static constexpr const char* kGoodSender = "From: Ann Lee <ann@work.example>";
+    static constexpr const char* kGoodSubject = "Subject: Minutes of the review";
+    static constexpr const char* kOtherSender = "From: Bob Stone <bob@elsewhere.example>";
+    static constexpr const char* kOtherSubject = "Subject: Hello again";
+
+    void SetUp() override
+    {
+        JunkMailService::SetUp();
+        ASSERT_TRUE(Open());
+        for (int i = 0; i < 60; ++i) {
+            Junk.BayesMessageIsSpam(*Message(kJunkSender, kJunkSubject, i), false);
+            Junk.BayesMessageIsGood(*Message(kGoodSender, kGoodSubject, i), false);
+        }
+        ASSERT_TRUE(Junk.BayesActive());
+        // As the filter engine sets it from the default "JunkBayesBias" 20.
+        Junk.SetBayesBias(2.001);
+    }
+
+    // 40 of 1,100 shared words; over 60 bodies each word comes two or three
+    // times, enough to weigh, and as often in good mail as in junk.
+    static std::unique_ptr<TmsMessage> Message(const char* from, const char* subject, int body)
+    {
+        QByteArray text = QByteArray(from) + "\r\n" + subject + "\r\n\r\n";
+        for (int i = 0; i < 40; ++i)
+            text += "shared" + QByteArray::number((body * 40 + i) % 1100) + (i % 10 == 9 ? "\r\n" : " ");
+        return MessageFromText(text);
+    }
+};
+
+// A user who files a sender's mail as junk teaches the filter that sender:
+// the next mail from it scores as junk though its body tells nothing, as does
+// the junk subject from a sender never seen.
+TEST_F(JunkLearntHeaders, ALearntSenderOrSubjectAloneScoresAsJunk)
+{
+    struct TCase {
+        const char* From;
+        const char* Subject;
+        bool Junk; // the filter engine's test: 100 x score, truncated, at least 90
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {kJunkSender, kOtherSubject, true, "the sender learnt as junk"},
+        {kOtherSender, kJunkSubject, true, "the subject learnt as junk"},
+        {kGoodSender, kOtherSubject, false, "the sender learnt as good"},
+        {kOtherSender, kOtherSubject, false, "nothing learnt: the body alone is no junk"},
+    };
+    for (const TCase& c : cases) {
+        const float score = Junk.BayesClassifyMessage(*Message(c.From, c.Subject, 1000));
+        EXPECT_EQ(int(score * 100) >= 90, c.Junk) << c.Why << ": " << score;
+    }
+    EXPECT_LT(Junk.BayesClassifyMessage(*Message(kGoodSender, kOtherSubject, 1000)), 0.1);
+}
+
+// Learning a message and unlearning it again leaves each database as it was,
+// byte for byte, and the message's score where it was.
+TEST_F(JunkLearntHeaders, LearnThenUnlearnLeavesTheDatabaseAsItWas)
+{
+    struct TCase {
+        bool Junk;
+        const char* From;
+        const char* Subject;
+    };
+    const TCase cases[] = {
+        {true, kOtherSender, kOtherSubject},
+        {false, kOtherSender, kOtherSubject},
+        {true, kGoodSender, kJunkSubject},
+        {false, kJunkSender, kGoodSubject},
+    };
+    for (const TCase& c : cases) {
+        const std::string label = std::string(c.Junk ? "junk: " : "good: ") + c.From + ", " + c.Subject;
+        const auto message = Message(c.From, c.Subject, 7);
+        ASSERT_TRUE(Junk.SaveDatabases(nullptr));
+        const QByteArray good = ReadBytes(Good());
+        const QByteArray spam = ReadBytes(Spam());
+        const float before = Junk.BayesClassifyMessage(*message);
+        for (int i = 0; i < 6; ++i)
+            c.Junk ? Junk.BayesMessageIsSpam(*message, false) : Junk.BayesMessageIsGood(*message, false);
+        ASSERT_TRUE(Junk.SaveDatabases(nullptr));
+        ASSERT_NE(ReadBytes(c.Junk ? Spam() : Good()), c.Junk ? spam : good) << label;
+        EXPECT_NE(Junk.BayesClassifyMessage(*message), before) << label << ": learning moved it";
+        for (int i = 0; i < 6; ++i)
+            c.Junk ? Junk.BayesMessageIsNotSpam(*message, false) : Junk.BayesMessageIsNotGood(*message, false);
+        ASSERT_TRUE(Junk.SaveDatabases(nullptr));
+        EXPECT_EQ(ReadBytes(Good()), good) << label;
+        EXPECT_EQ(ReadBytes(Spam()), spam) << label;
+        EXPECT_EQ(Junk.BayesClassifyMessage(*message), before) << label;
+    }
 }
 
 TEST_F(JunkMailService, SaveFlagWritesAtOnce)

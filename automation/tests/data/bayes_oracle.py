@@ -11,8 +11,9 @@ in CR LF) and "classify.txt" (lines "<bias> <file>").
 
 Writes "oracle-good.ini" and "oracle-spam.ini" (the databases after learning)
 and prints JSON: for every message to classify its score against those two
-databases read back from their files, and its tokens (body tokenizer over the
-header and body text).
+databases read back from their files, and its tokens (those learning it would
+add: the header tokenizer over its header lines, then the body tokenizer over
+its body text, counted in one list).
 """
 import json
 import math
@@ -104,6 +105,9 @@ class TokenList:
 
     def tokenize_body(self, text):
         self.entries = {}
+        self.add_body(text)
+
+    def add_body(self, text):
         self.walk(lower_ascii(text), BODY_WORD, 21, lambda t: self.add_word(trim(t)))
 
     def tokenize_headers(self, lines):
@@ -312,7 +316,8 @@ def main():
         for line in f.read().splitlines():
             bias, name = line.split(' ', 1)
             headers, body = read_message(os.path.join(folder, name))
-            doc.tokenize_body(as_text(headers) + as_text(body))
+            doc.tokenize_headers(headers)
+            doc.add_body(as_text(body))
             tokens = {e[0].decode('latin-1'): e[1] for e in doc.entries.values()}
             results.append({'file': name, 'score': score(doc, good, junk, float(bias)), 'tokens': tokens})
     json.dump({'good_total': good.total, 'spam_total': junk.total, 'messages': results}, sys.stdout)
