@@ -188,11 +188,11 @@ bool OpensHeader(QByteArrayView line, qsizetype& colon)
     return blank < 0 || colon < blank;
 }
 
-// The name of the header a lowered line opens, trimmed and upper-cased,
-// then "-", into prefix (its room reused from one header to the next).
-void SetHeaderPrefix(QByteArrayView lowered, qsizetype colon, QByteArray& prefix)
+// The name of the header a line opens, trimmed and upper-cased, then "-",
+// into prefix (its room reused from one header to the next).
+void SetHeaderPrefix(QByteArrayView line, qsizetype colon, QByteArray& prefix)
 {
-    const QByteArrayView name = TrimmedView(lowered.first(colon));
+    const QByteArrayView name = TrimmedView(line.first(colon));
     prefix.resize(name.size() + 1);
     std::transform(name.begin(), name.end(), prefix.begin(), UpperAscii);
     prefix[name.size()] = '-';
@@ -347,23 +347,29 @@ void TBayesDoc::AddBodyLines(const QByteArrayList& lines)
 
 void TBayesDoc::AddHeaderLines(const QByteArrayList& lines)
 {
-    // Every line of every learnt message passes here: the buffers keep their
-    // room from one line to the next, and a token is put together on the stack.
-    QByteArray& lowered = FLoweredLine;
+    // Every line of every learnt or scored message passes here: the buffers
+    // keep their room from one header to the next, and a token is put
+    // together on the stack. The line is not lowered first: the run table
+    // lowers, the name is upper-cased, and a colon or a blank is the same
+    // either way.
     QByteArray& prefix = FHeaderPrefix;
+    QByteArray& key = FHeaderKey;
     prefix.resize(0);
+    key.resize(0);
     bool ignored = false;
+    bool plain = true;
     for (const QByteArray& line : lines) {
-        lowered.resize(line.size());
-        std::transform(line.begin(), line.end(), lowered.begin(), LowerAscii);
         qsizetype colon = -1;
-        if (OpensHeader(lowered, colon)) {
-            SetHeaderPrefix(lowered, colon, prefix);
+        if (OpensHeader(line, colon)) {
+            SetHeaderPrefix(line, colon, prefix);
             ignored = IsIgnoredHeader(prefix);
+            plain = std::all_of(prefix.begin(), prefix.end(), IsTokenChar);
+            key.resize(prefix.size());
+            std::transform(prefix.begin(), prefix.end(), key.begin(), LowerAscii);
         }
         if (ignored)
             continue;
-        WalkRuns(lowered, kHeaderChars, kHeaderRun, [&](QByteArrayView run) {
+        WalkRuns(line, kHeaderChars, kHeaderRun, [&](QByteArrayView run) {
             // The prefix is trimmed and a run holds no blank, so the word needs
             // no trimming; one longer than a word may be is dropped whole.
             const qsizetype size = prefix.size() + run.size();
@@ -372,7 +378,19 @@ void TBayesDoc::AddHeaderLines(const QByteArrayList& lines)
             char word[kMaxWord];
             std::memcpy(word, prefix.constData(), size_t(prefix.size()));
             std::memcpy(word + prefix.size(), run.data(), size_t(run.size()));
-            AddWord(QByteArrayView(word, size));
+            if (!plain) {
+                AddWord(QByteArrayView(word, size));
+                return;
+            }
+            // A name of token characters only (nearly every one): the word is
+            // one piece, and a run is lowered already, so its key is the
+            // lowered name and the run.
+            if (size < kMinWord)
+                return;
+            char folded[kMaxWord];
+            std::memcpy(folded, key.constData(), size_t(key.size()));
+            std::memcpy(folded + key.size(), run.data(), size_t(run.size()));
+            CountKey(QByteArrayView(folded, size), QByteArrayView(word, size));
         });
     }
 }

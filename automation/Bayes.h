@@ -108,8 +108,8 @@ private:
     mutable std::vector<const TBayesTable::TEntry*> FScored;
     mutable std::vector<TBayesEvidence> FEvidence;
     // Room the header tokenizer reuses from one line to the next.
-    QByteArray FLoweredLine;
     QByteArray FHeaderPrefix;
+    QByteArray FHeaderKey; // the prefix lowered
 };
 
 // A header name whose tokens are not counted (given as a tokenizer prefix).
