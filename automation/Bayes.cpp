@@ -3,7 +3,6 @@
 
 #include "foundation/CAsciiWords.h"
 
-#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -397,15 +396,26 @@ void TBayesDoc::AddHeaderLines(const QByteArrayList& lines)
 
 bool IsIgnoredHeader(QByteArrayView prefix)
 {
-    // Once per header of every learnt message: worked on the stack.
-    QVarLengthArray<char, 128> name(prefix.begin(), prefix.end());
+    // Once per header of every learnt or scored message: worked on the stack,
+    // and only a name of the same length compared.
+    char stack[64];
+    QByteArray heap;
+    char* name = stack;
+    if (prefix.size() > qsizetype(sizeof stack)) {
+        heap.resize(prefix.size());
+        name = heap.data();
+    }
     const qsizetype colon = prefix.indexOf(':');
-    if (colon >= 0)
-        name.remove(colon);
-    std::transform(name.begin(), name.end(), name.begin(), LowerAscii);
-    QByteArrayView trimmed = TrimmedView(QByteArrayView(name.constData(), name.size()));
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < prefix.size(); ++i)
+        if (i != colon)
+            name[size++] = LowerAscii(prefix[i]);
+    QByteArrayView trimmed = TrimmedView(QByteArrayView(name, size));
     if (trimmed.endsWith('-'))
         trimmed.chop(1);
     const QByteArrayList& names = IgnoredHeaders();
-    return std::any_of(names.begin(), names.end(), [&](const QByteArray& ignored) { return ignored == trimmed; });
+    return std::any_of(names.begin(), names.end(), [&](const QByteArray& ignored) {
+        return ignored.size() == trimmed.size() &&
+               std::memcmp(ignored.constData(), trimmed.data(), size_t(trimmed.size())) == 0;
+    });
 }
