@@ -9,6 +9,7 @@
 #include "app/mail/CNetworkBindings.h"
 #include "automation/CFilterEngine.h"
 #include "automation/CJunkMailService.h"
+#include "automation/tests/JunkTestSupport.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
@@ -65,15 +66,17 @@ protected:
                        .arg(serial)
                        .toLatin1());
     }
-    int Live(const QString& path)
+    int Live(const QString& path) { return int(LiveSenders(path).size()); }
+    QStringList LiveSenders(const QString& path)
     {
         TtwMailbox* mailbox = Box(path);
         if (!mailbox || !mailbox->EnsureIndexLoaded())
-            return -1;
-        int n = 0;
+            return {QStringLiteral("no mailbox ") + path};
+        QStringList senders;
         for (const TIndexItem* item : mailbox->Items)
-            n += item->Deleted ? 0 : 1;
-        return n;
+            if (!item->Deleted)
+                senders << item->From;
+        return senders;
     }
 
     TPeerMaildir Server;
@@ -107,6 +110,33 @@ TEST_F(FilteredCheck, JunkAndMovesAreFiledAndOnlyStoredMessagesLeaveTheServer)
     EXPECT_EQ(Main->Settings.Program.JunkFiltered, 1);
     EXPECT_EQ(Server.Files().size(), size_t(1)) << "the message that could not be moved stays on the server";
     EXPECT_TRUE(log.contains(QStringLiteral("Could not store the message in Blocked"))) << log.toStdString();
+}
+
+// A sender the user taught as junk: the built-in statistical rule files the
+// next mail from it as junk, though nothing else in it tells, and leaves the
+// mail of a sender taught as good.
+TEST_F(FilteredCheck, MailFromASenderLearntAsJunkIsFiledAsJunk)
+{
+    ASSERT_TRUE(Junk.OpenDatabases(Main->MailFolder + QStringLiteral("DBGood.ini"),
+                                   Main->MailFolder + QStringLiteral("DBSpam.ini"), nullptr));
+    // Both learn the same bodies, past the thousand tokens the rule needs.
+    for (int i = 0; i < 60; ++i) {
+        QByteArray body = "Subject: news\r\n\r\n";
+        for (int j = 0; j < 40; ++j)
+            body += "shared" + QByteArray::number((i * 40 + j) % 1100) + ' ';
+        Junk.BayesMessageIsSpam(*MessageFromText("From: Prize Desk <desk@prizes.example>\r\n" + body), false);
+        Junk.BayesMessageIsGood(*MessageFromText("From: Ann Lee <ann@work.example>\r\n" + body), false);
+    }
+    ASSERT_TRUE(Junk.BayesActive());
+    Put(QStringLiteral("Prize Desk <desk@prizes.example>"), QStringLiteral("hello again"));
+    Put(QStringLiteral("Ann Lee <ann@work.example>"), QStringLiteral("hello again"));
+    Network.MailCheck.CheckMail(QStringLiteral("Home"), false);
+    ASSERT_TRUE(TestWait::WaitFor([&] { return !Network.MailCheck.Running(); }, TestWait::kPeerMs));
+    const std::string log = Main->ProgressLog.join(u'\n').toStdString();
+    const QStringList junk{QStringLiteral("\"Prize Desk\" <desk@prizes.example>")};
+    EXPECT_EQ(LiveSenders(QStringLiteral("Junk Mail")), junk) << log;
+    EXPECT_EQ(LiveSenders(QStringLiteral("In")), QStringList{QStringLiteral("\"Ann Lee\" <ann@work.example>")}) << log;
+    EXPECT_EQ(Main->Settings.Program.JunkFiltered, 1);
 }
 
 // The close can come while a script runs (its loop lets events through) and
