@@ -398,13 +398,8 @@ bool IsIgnoredHeader(QByteArrayView prefix)
 {
     // Once per header of every learnt or scored message: worked on the stack,
     // and only a name of the same length compared.
-    char stack[64];
-    QByteArray heap;
-    char* name = stack;
-    if (prefix.size() > qsizetype(sizeof stack)) {
-        heap.resize(prefix.size());
-        name = heap.data();
-    }
+    TTokenScratch scratch(prefix.size());
+    char* name = scratch.Data();
     const qsizetype colon = prefix.indexOf(':');
     qsizetype size = 0;
     for (qsizetype i = 0; i < prefix.size(); ++i)

@@ -14,6 +14,27 @@
 #include <QString>
 #include <vector>
 
+// Room for a token's copy: on the stack, as tokens are short, on the heap for
+// a longer one.
+class TTokenScratch {
+public:
+    explicit TTokenScratch(qsizetype size)
+    {
+        if (size > qsizetype(sizeof FStack)) {
+            FHeap.resize(size);
+            FData = FHeap.data();
+        }
+    }
+    TTokenScratch(const TTokenScratch&) = delete;
+    TTokenScratch& operator=(const TTokenScratch&) = delete;
+    char* Data() { return FData; }
+
+private:
+    char FStack[64];
+    QByteArray FHeap;
+    char* FData = FStack;
+};
+
 struct TBayesEntry {
     QByteArrayView Key;   // the folded token
     QByteArrayView Token; // as first seen
@@ -46,16 +67,9 @@ protected:
 template <typename Use>
 auto TBayesBase::WithFolded(QByteArrayView token, Use&& use)
 {
-    // Tokens are short: the folded copy stays on the stack.
-    char stack[64];
-    QByteArray heap;
-    char* folded = stack;
-    if (token.size() > qsizetype(sizeof stack)) {
-        heap.resize(token.size());
-        folded = heap.data();
-    }
-    FoldInto(token, folded);
-    return use(QByteArrayView(folded, token.size()));
+    TTokenScratch folded(token.size());
+    FoldInto(token, folded.Data());
+    return use(QByteArrayView(folded.Data(), token.size()));
 }
 
 class TBayesDB;
