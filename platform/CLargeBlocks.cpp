@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -37,20 +38,42 @@ long ResidentAnonymousKb()
 #endif
 }
 
+#if defined(__GLIBC__) && defined(__linux__)
+namespace {
+
+// Resident anonymous memory that no block in use holds (KB): the free pages
+// the heaps keep resident, besides stacks and other mappings, which stay
+// about the same. Freeing a block grows it; taking one from a free page
+// shrinks it. Empty when unknown.
+std::optional<long> ResidentNotInUseKb()
+{
+    const long resident = ResidentAnonymousKb();
+    if (resident < 0)
+        return std::nullopt;
+    const struct mallinfo2 heaps = mallinfo2();
+    return resident - long((heaps.uordblks + heaps.hblkhd) / 1024);
+}
+
+} // namespace
+#endif
+
 bool ReturnFreedMemory(size_t atLeast)
 {
 #if defined(__GLIBC__) && defined(__linux__)
-    // Weighed by what is resident, not by the free bytes the heaps count:
-    // blocks freed into pages already given back, and taken again between
-    // two looks, leave that count as it was while their pages came back.
-    static long residentAfterLast = 0;
-    const long resident = ResidentAnonymousKb();
-    if (resident >= 0 && resident < residentAfterLast + long(atLeast / 1024)) {
-        residentAfterLast = std::min(residentAfterLast, resident);
+    // Weighed by what is resident beside the blocks in use, not by resident
+    // memory alone nor by the free bytes the heaps count. Blocks taken while
+    // a window is open grow resident memory, and a look then gives back
+    // nothing of theirs; freed as it closes, they grow it no more. Blocks
+    // freed into pages already given back, then taken again between two
+    // looks, leave the free bytes as they were while their pages came back.
+    static long notInUseAfterLast = 0;
+    const std::optional<long> notInUse = ResidentNotInUseKb();
+    if (notInUse && *notInUse < notInUseAfterLast + long(atLeast / 1024)) {
+        notInUseAfterLast = std::min(notInUseAfterLast, *notInUse);
         return false;
     }
     malloc_trim(0);
-    residentAfterLast = ResidentAnonymousKb();
+    notInUseAfterLast = ResidentNotInUseKb().value_or(0);
     return true;
 #else
     (void)atLeast;

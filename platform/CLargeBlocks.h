@@ -19,9 +19,9 @@ inline constexpr long LargeBlockSize = 256 * 1024;
 // library gives back only the free end of each heap, and a program whose
 // threads free in many heaps grows with every window opened and closed,
 // though what it holds does not. Gives the whole free pages inside every
-// heap back to the system when the process's resident anonymous memory grew
-// by at least atLeast bytes since the last time; answers whether it did.
-// From one thread.
+// heap back to the system when the process's resident anonymous memory
+// beside the blocks in use grew by at least atLeast bytes since the last
+// time; answers whether it did. From one thread.
 bool ReturnFreedMemory(size_t atLeast);
 // Kilobytes of the process's anonymous memory held in RAM; -1 when unknown.
 long ResidentAnonymousKb();

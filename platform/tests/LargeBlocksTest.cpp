@@ -72,6 +72,25 @@ TEST(LargeBlocks, FreedPagesBetweenLiveBlocksGoBack)
         heap.FreeTheKept();
     }
 }
+
+// A look while the blocks are in use finds resident memory grown and nothing
+// of it free; freed afterwards, as a closed window's blocks are, they grow
+// resident memory no further, and their pages must still go back.
+TEST(LargeBlocks, PagesFreedAfterALookThatSawThemInUseGoBack)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's own allocator serves every block, not the C library's";
+#endif
+    THeapWithHoles heap;
+    const long grown = heap.Fill();
+    const long filled = heap.Filled;
+    ASSERT_GT(grown, 24 * 1024);
+    ReturnFreedMemory(16 << 20);
+    heap.FreeAllButTheKept();
+    EXPECT_TRUE(ReturnFreedMemory(16 << 20));
+    EXPECT_LT(ResidentAnonymousKb(), filled - grown * 3 / 4);
+    heap.FreeTheKept();
+}
 #endif
 
 #if defined(__linux__)

@@ -56,7 +56,10 @@ std::unique_ptr<QApplication> CreateWindowApplication(int& argc, char** argv)
 
 void StartReturningFreedMemory(QObject& owner)
 {
-    constexpr int kEveryMs = 5000;
+    // Often enough that what a piece of work freed is back within a second
+    // of its end; a look costs a read of the process's status and a walk of
+    // the heaps' free lists.
+    constexpr int kEveryMs = 1000;
     constexpr size_t kFreedAtLeast = size_t(1) << 20;
     auto* timer = new QTimer(&owner);
     timer->setTimerType(Qt::VeryCoarseTimer);

@@ -18,8 +18,8 @@ void RegisterViewerSchemes();
 // window closes.
 std::unique_ptr<QApplication> CreateWindowApplication(int& argc, char** argv);
 
-// Every few seconds, while owner lives, the free pages inside the heaps go
-// back to the system once resident memory grew by a megabyte.
+// Every second, while owner lives, the free pages inside the heaps go back
+// to the system once a megabyte more of them is resident.
 void StartReturningFreedMemory(QObject& owner);
 
 // Keys going down or up, mouse moves and presses anywhere in the program
