@@ -49,6 +49,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using ViewerTest::MessageText;
@@ -672,5 +675,54 @@ TEST_F(MessageWindowRoad, AnEntryTaggedOrMarkedElsewhereRecoloursTheRowThePrevie
         EXPECT_NE(marked, tagged) << "the window's header bar shows the mark";
         EXPECT_EQ(bar(preview), marked) << "the preview's header bar shows the mark";
         window->close();
+    });
+}
+
+// The style caches the drawings of a window's buttons under their palette's
+// key: every window of the same colours, the preview with them, draws with the
+// same palettes, which stay through a recoloured header bar and a message shown
+// again, so the long run's windows add nothing to that cache.
+TEST_F(MessageWindowRoad, EveryWindowOfTheSameColoursDrawsItsButtonsWithTheSamePalettes)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        const auto keys = [](TFrmMsg* form) {
+            std::vector<qint64> found;
+            for (const char* name : {"BtnFilterPopup", "PnlTopBtn", "EditFind", "BtnFind"}) {
+                auto* widget = form->findChild<QWidget*>(QLatin1String(name));
+                found.push_back(widget ? widget->palette().cacheKey() : 0);
+            }
+            return found;
+        };
+        TFrmMsg* first = OpenSmallMessageInAWindow(main, frame);
+        ASSERT_NE(first, nullptr);
+        const std::vector<qint64> drawn = keys(first);
+        ASSERT_EQ(std::count(drawn.begin(), drawn.end(), 0), 0);
+        TIndexItem* entry = first->CommandItem();
+        ASSERT_NE(entry, nullptr);
+        // The memo's own sheet gives it a palette per window, but not per message.
+        auto* memo = first->findChild<QWidget*>(QStringLiteral("MemoInstant"));
+        ASSERT_NE(memo, nullptr);
+        const qint64 memoDrawn = memo->palette().cacheKey();
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        in->SetEntryMark(entry, 3);
+        first->WriteMessage(first->OwnMessage(), entry, true, false);
+        EXPECT_EQ(keys(first), drawn) << "recoloured and shown again";
+        EXPECT_EQ(memo->palette().cacheKey(), memoDrawn) << "the memo, shown again";
+        in->SetEntryMark(entry, 0);
+        first->close();
+        ASSERT_TRUE(FormsTest::WaitFor([] { return MessageWindows().isEmpty(); }));
+
+        QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
+        const QPoint row = list->visualRect(list->model()->index(0, 0)).center();
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+        ASSERT_TRUE(FormsTest::WaitFor([] { return MessageWindows().size() == 1; }));
+        TFrmMsg* second = MessageWindows().first();
+        EXPECT_EQ(keys(second), drawn) << "the next window";
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_TRUE(preview && preview != second);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return preview->CommandItem() == entry; }));
+        EXPECT_EQ(keys(preview), drawn) << "the preview";
+        second->close();
     });
 }

@@ -59,7 +59,10 @@ void TFrmMsg::UnfocusInstantPanel()
     QFont font = MemoInstant->font();
     font.setItalic(true);
     MemoInstant->setFont(font);
-    MemoInstant->setStyleSheet(FMemoBorder + QStringLiteral("QPlainTextEdit { color: #808080; }"));
+    const QString sheet = FMemoBorder + QStringLiteral("QPlainTextEdit { color: #808080; }");
+    // Set again unchanged, the sheet would still polish the memo anew.
+    if (MemoInstant->styleSheet() != sheet)
+        MemoInstant->setStyleSheet(sheet);
     if (hadFocus)
         FViewer->Html().View()->setFocus();
     if (!FSettings.Program.ShowInstantReply)
@@ -74,7 +77,8 @@ void TFrmMsg::FocusInstantPanel()
     QFont font = MemoInstant->font();
     font.setItalic(false);
     MemoInstant->setFont(font);
-    MemoInstant->setStyleSheet(FMemoBorder);
+    if (MemoInstant->styleSheet() != FMemoBorder)
+        MemoInstant->setStyleSheet(FMemoBorder);
 }
 
 void TFrmMsg::MemoInstantChange()

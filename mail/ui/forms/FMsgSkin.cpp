@@ -28,6 +28,33 @@ namespace {
 constexpr int kBarBack = 42, kBarEnd = 43, kBarText = 48, kFollowupLine = 46, kPopupBack = 49, kPopupText = 51, kLineInactive = 63,
               kShapePen = 65, kPageBack = 66, kPageText = 67, kLinkText = 68;
 
+// The style caches what it draws (the options button's arrow among it) under
+// the palette's key, and a palette set on a widget gets a key of its own each
+// time it is resolved against the parent's: every new window would draw into
+// new cache entries that stay until the cache is full. A palette that sets
+// every colour is taken as it is, so each distinct one is kept once and handed
+// to every window that needs it.
+QPalette SharedPalette(const QPalette& wanted)
+{
+    static QList<QPalette> kept;
+    for (const QPalette& palette : kept)
+        if (palette == wanted)
+            return palette;
+    QPalette full = wanted;
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            full.setBrush(g, r, wanted.brush(g, r));
+        }
+    // A skin changed many times over must not keep them all.
+    constexpr qsizetype kKept = 64;
+    if (kept.size() == kKept)
+        kept.removeFirst();
+    kept.append(full);
+    return full;
+}
+
 void Colour(QWidget* widget, const TSkin& skin, int back, int text)
 {
     QPalette palette = widget->palette();
@@ -35,7 +62,7 @@ void Colour(QWidget* widget, const TSkin& skin, int back, int text)
         palette.setColor(role, ToQColor(SkinTableColour(skin, back)));
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(role, ToQColor(SkinTableColour(skin, text)));
-    widget->setPalette(palette);
+    widget->setPalette(SharedPalette(palette));
     widget->setAutoFillBackground(true);
 }
 
