@@ -431,8 +431,7 @@ void TQuickSearchBox::SyncBorder()
         colour = PnlFilterPopup->palette().color(QPalette::Window).name();
     }
     const QString style = QStringLiteral("#PnlFilter { border: %1px solid %2; }").arg(width).arg(colour);
-    if (FFrame.PnlFilter->styleSheet() != style)
-        FFrame.PnlFilter->setStyleSheet(style);
+    UpdateStyleSheet(FFrame.PnlFilter, style);
 }
 
 void TQuickSearchBox::SyncStrip()

@@ -1,5 +1,7 @@
 #include "shell/forms/FSkinColours.h"
 
+#include <QWidget>
+
 QColor ToQColor(TColor colour)
 {
     int r = 0, g = 0, b = 0;
@@ -15,4 +17,10 @@ TColor FromQColor(const QColor& colour)
 QString CssColour(TColor colour)
 {
     return ToQColor(colour).name();
+}
+
+void UpdateStyleSheet(QWidget* widget, const QString& sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
 }

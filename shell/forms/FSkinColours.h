@@ -5,7 +5,12 @@
 #include <QColor>
 #include <QString>
 
+class QWidget;
+
 QColor ToQColor(TColor colour);
 TColor FromQColor(const QColor& colour);
 // "#rrggbb" for style sheets.
 QString CssColour(TColor colour);
+// Sets a widget's style sheet unless it holds that text already: a sheet set
+// again unchanged still polishes the widget and its children anew.
+void UpdateStyleSheet(QWidget* widget, const QString& sheet);

@@ -549,12 +549,9 @@ void TFrmMsg::ShowEntryState()
     const TColor colour = HeaderBarColour(FItem ? FItem->Mark : 0, FItem && FItem->Tagged, FSettings.Marks,
                                           skin.SmallToolbarBack1, skin.TagBack);
     const QColor top = ToQColor(AddColors(colour, 0x404040));
-    // A sheet set again, even unchanged, polishes the bar and its buttons anew.
-    const QString sheet = QStringLiteral("#PnlTitle { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, "
-                                         "stop:1 %2); }")
-                              .arg(top.name(), ToQColor(colour).name());
-    if (FTitle->styleSheet() != sheet)
-        FTitle->setStyleSheet(sheet);
+    UpdateStyleSheet(FTitle, QStringLiteral("#PnlTitle { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                            "stop:0 %1, stop:1 %2); }")
+                                 .arg(top.name(), ToQColor(colour).name()));
 }
 
 void TFrmMsg::ClearShortHeader()

@@ -7,6 +7,7 @@
 #include "mail/ui/forms/FMessageViewer.h"
 #include "shell/CMainSettings.h"
 #include "shell/forms/FAppViewer.h"
+#include "shell/forms/FSkinColours.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -59,10 +60,7 @@ void TFrmMsg::UnfocusInstantPanel()
     QFont font = MemoInstant->font();
     font.setItalic(true);
     MemoInstant->setFont(font);
-    const QString sheet = FMemoBorder + QStringLiteral("QPlainTextEdit { color: #808080; }");
-    // Set again unchanged, the sheet would still polish the memo anew.
-    if (MemoInstant->styleSheet() != sheet)
-        MemoInstant->setStyleSheet(sheet);
+    UpdateStyleSheet(MemoInstant, FMemoBorder + QStringLiteral("QPlainTextEdit { color: #808080; }"));
     if (hadFocus)
         FViewer->Html().View()->setFocus();
     if (!FSettings.Program.ShowInstantReply)
@@ -77,8 +75,7 @@ void TFrmMsg::FocusInstantPanel()
     QFont font = MemoInstant->font();
     font.setItalic(false);
     MemoInstant->setFont(font);
-    if (MemoInstant->styleSheet() != FMemoBorder)
-        MemoInstant->setStyleSheet(FMemoBorder);
+    UpdateStyleSheet(MemoInstant, FMemoBorder);
 }
 
 void TFrmMsg::MemoInstantChange()
