@@ -396,8 +396,7 @@ void TBayesDoc::AddHeaderLines(const QByteArrayList& lines)
 
 bool IsIgnoredHeader(QByteArrayView prefix)
 {
-    // Once per header of every learnt or scored message: worked on the stack,
-    // and only a name of the same length compared.
+    // Once per header of every learnt or scored message: worked on the stack.
     TTokenScratch scratch(prefix.size());
     char* name = scratch.Data();
     const qsizetype colon = prefix.indexOf(':');
@@ -409,8 +408,5 @@ bool IsIgnoredHeader(QByteArrayView prefix)
     if (trimmed.endsWith('-'))
         trimmed.chop(1);
     const QByteArrayList& names = IgnoredHeaders();
-    return std::any_of(names.begin(), names.end(), [&](const QByteArray& ignored) {
-        return ignored.size() == trimmed.size() &&
-               std::memcmp(ignored.constData(), trimmed.data(), size_t(trimmed.size())) == 0;
-    });
+    return std::any_of(names.begin(), names.end(), [&](const QByteArray& ignored) { return ignored == trimmed; });
 }
