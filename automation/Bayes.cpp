@@ -317,18 +317,6 @@ void TBayesDoc::TokenizeBody(QByteArrayView text)
     WalkRuns(text, kBodyChars, kBodyRun, [this](QByteArrayView run) { AddBodyRun(run); });
 }
 
-void TBayesDoc::TokenizeBody(const QByteArrayList& lines)
-{
-    Clear();
-    AddBodyLines(lines);
-}
-
-void TBayesDoc::TokenizeHeaders(const QByteArrayList& lines)
-{
-    Clear();
-    AddHeaderLines(lines);
-}
-
 void TBayesDoc::TokenizeMessage(const QByteArrayList& headerLines, const QByteArrayList& bodyLines)
 {
     Clear();

@@ -91,15 +91,12 @@ public:
 
     // Counts the tokens of a text (lowered, bytes cut to 7 bits, runs of 21).
     void TokenizeBody(QByteArrayView text);
-    // The same over lines taken as one text, each line ended by CR LF,
-    // without joining them (a huge body is not copied).
-    void TokenizeBody(const QByteArrayList& lines);
-    // Counts the tokens of header lines, each behind the upper-cased name of
-    // its header ("SUBJECT-cheap"); folded lines keep the name above them.
-    void TokenizeHeaders(const QByteArrayList& lines);
-    // A whole message as learning adds it, in one list: its header tokens
-    // with their names, then its body tokens. A score weighs the very tokens
-    // the databases learnt, a sender's and a subject's among them.
+    // Counts the tokens of a message as learning adds them and a score weighs
+    // them, in one list: those of its header lines, each behind the
+    // upper-cased name of its header ("SUBJECT-cheap"; folded lines keep the
+    // name above them), then those of its body lines, taken as one text with
+    // each line ended by CR LF, without joining them (a huge body is not
+    // copied).
     void TokenizeMessage(const QByteArrayList& headerLines, const QByteArrayList& bodyLines);
     // A word of 3 to 40 characters, split at characters no token holds;
     // pieces of 3 or more are counted.
@@ -114,9 +111,8 @@ public:
 private:
     void CountKey(QByteArrayView key, QByteArrayView spelling);
     void AddBodyRun(QByteArrayView run);
-    // The tokenizers without emptying the list first.
-    void AddBodyLines(const QByteArrayList& lines);
     void AddHeaderLines(const QByteArrayList& lines);
+    void AddBodyLines(const QByteArrayList& lines);
 
     // Room a score reuses from one message to the next.
     mutable std::vector<const TBayesTable::TEntry*> FScored;

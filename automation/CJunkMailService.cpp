@@ -98,16 +98,11 @@ bool TJunkMailService::Train(TBayesDB* database, const TmsMessage& message, bool
 {
     if (!database)
         return true;
-    const auto merge = [&] {
-        if (learn)
-            database->AddDocument(FDocument);
-        else
-            database->RemoveDocument(FDocument);
-    };
-    FDocument.TokenizeHeaders(message.Headers);
-    merge();
-    FDocument.TokenizeBody(message.Body);
-    merge();
+    FDocument.TokenizeMessage(message.Headers, message.Body);
+    if (learn)
+        database->AddDocument(FDocument);
+    else
+        database->RemoveDocument(FDocument);
     return !save || database->Save(error);
 }
 

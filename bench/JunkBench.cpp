@@ -65,9 +65,7 @@ void LearnOneMessage(benchmark::State& state)
     const QByteArrayList body = MessageLines(4000, int(state.range(0)));
     TBayesDoc doc;
     for (auto _ : state) {
-        doc.TokenizeHeaders(kHeaders);
-        db->AddDocument(doc);
-        doc.TokenizeBody(body);
+        doc.TokenizeMessage(kHeaders, body);
         db->AddDocument(doc);
     }
     state.SetItemsProcessed(state.iterations());

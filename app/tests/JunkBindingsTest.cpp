@@ -47,9 +47,9 @@ TEST_F(BoundJunk, LearntThroughTheControllerSavedAtClose)
     TBayesDB direct(dir.filePath(QStringLiteral("DBSpam.ini")));
     TBayesDoc doc;
     for (int i = 0; i < 2; ++i) {
-        doc.TokenizeHeaders(Message->Headers);
+        doc.TokenizeMessage(Message->Headers, {});
         direct.AddDocument(doc);
-        doc.TokenizeBody(Message->Body);
+        doc.TokenizeMessage({}, Message->Body);
         direct.AddDocument(doc);
     }
     EXPECT_EQ(ReadAll(Spam()), direct.FileText()) << "written by the close";

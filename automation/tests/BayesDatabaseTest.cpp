@@ -86,9 +86,9 @@ TEST(BayesDatabase, LearningOneMessageGivesTheGoldenFile)
     const auto message = MessageFromText(ReadBytes(Data("learn-one-message.eml")));
     TBayesDB db(dir.filePath(QStringLiteral("DBSpam.ini")));
     TBayesDoc doc;
-    doc.TokenizeHeaders(message->Headers);
+    doc.TokenizeMessage(message->Headers, {});
     db.AddDocument(doc);
-    doc.TokenizeBody(message->Body);
+    doc.TokenizeMessage({}, message->Body);
     db.AddDocument(doc);
     EXPECT_FALSE(db.Unchanged());
     ASSERT_TRUE(db.Save(nullptr));

@@ -174,7 +174,7 @@ TEST(BayesTokenizer, EveryByteReadsAlikeWhereverItStands)
 TEST(BayesTokenizer, EachCallStartsAnEmptyList)
 {
     TBayesDoc doc;
-    doc.TokenizeHeaders({"Subject: first"});
+    doc.TokenizeMessage({"Subject: first"}, {});
     doc.TokenizeBody("second");
     EXPECT_EQ(Show(TokensOf(doc)), "second=1");
 }
@@ -183,7 +183,7 @@ TEST(BayesTokenizer, LinesAreTheJoinedText)
 {
     const QByteArrayList body = {"From: Ann <ann@example.org>", "See you there!!", "", QByteArray(25, 'k') + "tail"};
     TBayesDoc lines;
-    lines.TokenizeBody(body);
+    lines.TokenizeMessage({}, body);
     QByteArray joined;
     for (const QByteArray& line : body)
         joined += line + "\r\n";

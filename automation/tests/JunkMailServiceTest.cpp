@@ -112,9 +112,9 @@ TEST_F(JunkMailService, LearningIsTheDatabaseOperations)
 
     TBayesDB direct(Dir.filePath(QStringLiteral("direct/DBSpam.ini")));
     TBayesDoc doc;
-    doc.TokenizeHeaders(message->Headers);
+    doc.TokenizeMessage(message->Headers, {});
     direct.AddDocument(doc);
-    doc.TokenizeBody(message->Body);
+    doc.TokenizeMessage({}, message->Body);
     direct.AddDocument(doc);
     EXPECT_EQ(Junk.SpamDatabase()->FileText(), direct.FileText());
     EXPECT_GT(Junk.SpamDatabase()->StoredCount("SUBJECT-invoice"), 0) << "headers learnt with their prefixes";

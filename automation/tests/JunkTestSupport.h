@@ -58,6 +58,6 @@ inline QMap<QByteArray, float> BodyTokens(const QByteArray& text)
 inline QMap<QByteArray, float> HeaderTokens(const QByteArrayList& lines)
 {
     TBayesDoc doc;
-    doc.TokenizeHeaders(lines);
+    doc.TokenizeMessage(lines, {});
     return TokensOf(doc);
 }
