@@ -1,8 +1,9 @@
 // The keys of a separate message window in the running program: Ctrl+C in
 // the page copies the selection with its outer line ends trimmed and
 // non-breaking spaces as blanks; F11 makes the window as high as the work
-// area and a second F11 puts it back. In the preview, Space pages through a
-// message and on into the next one.
+// area and a second F11 puts it back. Enter in the list opens the selected
+// message in such a window. In the preview, Space pages through a message and
+// on into the next one.
 #include "MailUiFrameTest.h"
 #include "FindWidget.h"
 #include "MessageListRows.h"
@@ -25,18 +26,9 @@ namespace {
 using ViewerTest::PageText;
 using ViewerTest::Store;
 
-// Opens the first row of In in a separate window and waits for its page.
-TFrmMsg* OpenFirstInWindow(TFrmApp& frame, const QString& expected)
+// Waits for a separate message window to show and its page to hold expected.
+TFrmMsg* ShownWindow(const QString& expected)
 {
-    ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-    frame.resize(1100, 800);
-    TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
-    if (!pane)
-        return nullptr;
-    QTreeView* list = pane->View();
-    if (!FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() >= 1; }))
-        return nullptr;
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
     TFrmMsg* window = nullptr;
     FormsTest::WaitFor([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -47,6 +39,30 @@ TFrmMsg* OpenFirstInWindow(TFrmApp& frame, const QString& expected)
     if (!window || !FormsTest::WaitFor([&] { return PageText(window->Viewer()).contains(expected); }, 15000))
         return nullptr;
     return window;
+}
+
+// Opens In and waits for its rows: the list, or nullptr.
+QTreeView* InWithRows(TFrmApp& frame, int rows)
+{
+    ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+    frame.resize(1100, 800);
+    TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
+    if (!pane)
+        return nullptr;
+    QTreeView* list = pane->View();
+    if (!FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == rows; }))
+        return nullptr;
+    return list;
+}
+
+// Opens the only row of In in a separate window and waits for its page.
+TFrmMsg* OpenFirstInWindow(TFrmApp& frame, const QString& expected)
+{
+    QTreeView* list = InWithRows(frame, 1);
+    if (!list)
+        return nullptr;
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    return ShownWindow(expected);
 }
 
 } // namespace
@@ -79,6 +95,40 @@ TEST_F(MessageWindowKeys, CtrlCInThePageCopiesTheTrimmedSelection)
         QTest::keyClick(page, Qt::Key_Insert, Qt::ControlModifier);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), copied);
         window->close();
+    });
+}
+
+// Return, or the keypad's Enter, in the list opens the selected message (not
+// the first) in a window of its own, as a double click does.
+TEST_F(MessageWindowKeys, EnterInTheListOpensTheSelectedMessageInItsOwnWindow)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        Store(in, "First one", "The first words.\r\n");
+        Store(in, "Second one", "The second words.\r\n");
+        QTreeView* list = InWithRows(frame, 2);
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_TRUE(list && preview);
+        const struct {
+            int Row;
+            Qt::Key Key;
+            Qt::KeyboardModifiers Modifiers;
+        } cases[] = {{1, Qt::Key_Return, Qt::NoModifier}, {0, Qt::Key_Enter, Qt::KeypadModifier}};
+        QString previous;
+        for (const auto& c : cases) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(c.Row, 0)).center());
+            ASSERT_TRUE(FormsTest::WaitFor(
+                [&] { return preview->CommandItem() && preview->CommandItem()->Subject != previous; }));
+            const QString subject = previous = preview->CommandItem()->Subject;
+            list->setFocus();
+            QTest::keyClick(list, c.Key, c.Modifiers);
+            TFrmMsg* window = ShownWindow(subject == u"First one" ? QStringLiteral("The first words.")
+                                                                 : QStringLiteral("The second words."));
+            ASSERT_NE(window, nullptr) << "row " << c.Row << ": no window for " << subject.toStdString();
+            EXPECT_EQ(window->CommandItem()->Subject, subject);
+            window->close();
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return !window->isVisible(); }));
+        }
     });
 }
 

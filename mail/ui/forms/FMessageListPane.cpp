@@ -45,6 +45,13 @@ protected:
     void startDrag(Qt::DropActions) override { OnStartDrag(); }
 };
 
+// Return, or the keypad's Enter, with no other key held.
+bool IsPlainEnter(const QKeyEvent& key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+           && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 } // namespace
 
 TMessageListPane::TMessageListPane(IMailSettings& settings, IMailStore& store, QWidget* parent)
@@ -143,6 +150,10 @@ bool TMessageListPane::eventFilter(QObject* watched, QEvent* event)
         painter.setPen(QColor(128, 128, 128));
         painter.drawText(QPoint(10, 10 + painter.fontMetrics().ascent()),
                          QStringLiteral("This folder is currently unavailable..."));
+        return true;
+    }
+    if (watched == FView && event->type() == QEvent::KeyPress && IsPlainEnter(*static_cast<QKeyEvent*>(event))) {
+        FList.IndexTreeEnter();
         return true;
     }
     if (watched == FView && event->type() == QEvent::KeyRelease)
