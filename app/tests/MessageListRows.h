@@ -48,9 +48,9 @@ inline TFrmMsg* ClickInsOnlyMessage(TFrmApp& app)
     return preview;
 }
 
-// Opens In, waits for its rows and clicks the first one's subject: the list,
-// or nullptr when it does not show the rows.
-inline QTreeView* ClickFirstRowOfIn(TFrmApp& app, int rows)
+// Opens In and waits for its rows: the list, or nullptr when it does not
+// show them.
+inline QTreeView* OpenInWithRows(TFrmApp& app, int rows)
 {
     ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
     auto* pane = FindWidget<TMessageListPane>(app);
@@ -58,6 +58,16 @@ inline QTreeView* ClickFirstRowOfIn(TFrmApp& app, int rows)
         return nullptr;
     QTreeView* list = pane->View();
     if (!FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == rows; }))
+        return nullptr;
+    return list;
+}
+
+// Opens In, waits for its rows and clicks the first one's subject: the list,
+// or nullptr when it does not show the rows.
+inline QTreeView* ClickFirstRowOfIn(TFrmApp& app, int rows)
+{
+    QTreeView* list = OpenInWithRows(app, rows);
+    if (!list)
         return nullptr;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, lcSubject)).center());
     return list;

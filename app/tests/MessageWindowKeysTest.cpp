@@ -41,24 +41,11 @@ TFrmMsg* ShownWindow(const QString& expected)
     return window;
 }
 
-// Opens In and waits for its rows: the list, or nullptr.
-QTreeView* InWithRows(TFrmApp& frame, int rows)
-{
-    ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-    frame.resize(1100, 800);
-    TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
-    if (!pane)
-        return nullptr;
-    QTreeView* list = pane->View();
-    if (!FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == rows; }))
-        return nullptr;
-    return list;
-}
-
 // Opens the only row of In in a separate window and waits for its page.
 TFrmMsg* OpenFirstInWindow(TFrmApp& frame, const QString& expected)
 {
-    QTreeView* list = InWithRows(frame, 1);
+    frame.resize(1100, 800);
+    QTreeView* list = OpenInWithRows(frame, 1);
     if (!list)
         return nullptr;
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
@@ -106,7 +93,8 @@ TEST_F(MessageWindowKeys, EnterInTheListOpensTheSelectedMessageInItsOwnWindow)
         TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
         Store(in, "First one", "The first words.\r\n");
         Store(in, "Second one", "The second words.\r\n");
-        QTreeView* list = InWithRows(frame, 2);
+        frame.resize(1100, 800);
+        QTreeView* list = OpenInWithRows(frame, 2);
         auto* preview = FindWidget<TFrmMsg>(frame);
         ASSERT_TRUE(list && preview);
         const struct {
