@@ -1,9 +1,9 @@
 // The keys of a separate message window in the running program: Ctrl+C in
 // the page copies the selection with its outer line ends trimmed and
 // non-breaking spaces as blanks; F11 makes the window as high as the work
-// area and a second F11 puts it back. Enter in the list opens the selected
-// message in such a window. In the preview, Space pages through a message and
-// on into the next one.
+// area and a second F11 puts it back. Enter in the list or the preview's page
+// opens the selected message in such a window. In the preview, Space pages
+// through a message and on into the next one.
 #include "MailUiFrameTest.h"
 #include "FindWidget.h"
 #include "MessageListRows.h"
@@ -85,9 +85,9 @@ TEST_F(MessageWindowKeys, CtrlCInThePageCopiesTheTrimmedSelection)
     });
 }
 
-// Return, or the keypad's Enter, in the list opens the selected message (not
-// the first) in a window of its own, as a double click does.
-TEST_F(MessageWindowKeys, EnterInTheListOpensTheSelectedMessageInItsOwnWindow)
+// Return, or the keypad's Enter, in the list or the preview's page opens the
+// selected message (not the first) in a window of its own, as a double click does.
+TEST_F(MessageWindowKeys, EnterInTheListOrThePreviewOpensTheSelectedMessageInItsOwnWindow)
 {
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
         TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
@@ -97,22 +97,35 @@ TEST_F(MessageWindowKeys, EnterInTheListOpensTheSelectedMessageInItsOwnWindow)
         QTreeView* list = OpenInWithRows(frame, 2);
         auto* preview = FindWidget<TFrmMsg>(frame);
         ASSERT_TRUE(list && preview);
+        const auto words = [](const QString& subject) {
+            return subject == u"First one" ? QStringLiteral("The first words.") : QStringLiteral("The second words.");
+        };
         const struct {
             int Row;
             Qt::Key Key;
             Qt::KeyboardModifiers Modifiers;
-        } cases[] = {{1, Qt::Key_Return, Qt::NoModifier}, {0, Qt::Key_Enter, Qt::KeypadModifier}};
+            bool InPage;
+        } cases[] = {{1, Qt::Key_Return, Qt::NoModifier, false},
+                     {0, Qt::Key_Enter, Qt::KeypadModifier, false},
+                     {1, Qt::Key_Return, Qt::NoModifier, true}};
         QString previous;
         for (const auto& c : cases) {
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(c.Row, 0)).center());
             ASSERT_TRUE(FormsTest::WaitFor(
                 [&] { return preview->CommandItem() && preview->CommandItem()->Subject != previous; }));
             const QString subject = previous = preview->CommandItem()->Subject;
-            list->setFocus();
-            QTest::keyClick(list, c.Key, c.Modifiers);
-            TFrmMsg* window = ShownWindow(subject == u"First one" ? QStringLiteral("The first words.")
-                                                                 : QStringLiteral("The second words."));
-            ASSERT_NE(window, nullptr) << "row " << c.Row << ": no window for " << subject.toStdString();
+            QWidget* target = list;
+            if (c.InPage) {
+                TMessageViewer& viewer = preview->Viewer();
+                ASSERT_TRUE(FormsTest::WaitFor([&] { return PageText(viewer).contains(words(subject)); }, 15000));
+                target = viewer.Html().View()->focusProxy();
+                ASSERT_NE(target, nullptr);
+            }
+            target->setFocus();
+            QTest::keyClick(target, c.Key, c.Modifiers);
+            TFrmMsg* window = ShownWindow(words(subject));
+            ASSERT_NE(window, nullptr) << "row " << c.Row << (c.InPage ? " (page)" : " (list)") << ": no window for "
+                                       << subject.toStdString();
             EXPECT_EQ(window->CommandItem()->Subject, subject);
             window->close();
             ASSERT_TRUE(FormsTest::WaitFor([&] { return !window->isVisible(); }));

@@ -241,3 +241,9 @@ void FollowMouseFocus(QWidget* control, std::function<bool()> activeFocus)
     target->setMouseTracking(true);
     target->installEventFilter(filter);
 }
+
+bool IsPlainEnter(const QKeyEvent& key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+           && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}

@@ -1,6 +1,7 @@
 // The key hook of the program's edit fields (Ctrl+Backspace, Ctrl+A and
-// auto-text over the shared step of foundation/CShortcutKeys.h), and the
-// focus rules the panes follow when the mouse moves over them.
+// auto-text over the shared step of foundation/CShortcutKeys.h), the focus
+// rules the panes follow when the mouse moves over them, and the plain Enter
+// the lists and the preview answer.
 #pragma once
 #include "foundation/CShortcutKeys.h"
 
@@ -21,6 +22,9 @@ struct TEditShortcuts {
     // Message-variable expansion against the field's message (none: an empty one).
     std::function<QStringList(const QStringList& lines)> Expand;
 };
+
+// Return, or the keypad's Enter, with no other key held.
+bool IsPlainEnter(const QKeyEvent& key);
 
 // The step for a platform edit (a line edit, or a multi-line text edit as a
 // memo); true when the key was taken and must not reach the field.

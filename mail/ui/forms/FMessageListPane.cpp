@@ -15,6 +15,7 @@
 #include "shell/ICommandTargets.h"
 #include "shell/IMailSettings.h"
 #include "shell/IMailStore.h"
+#include "shell/forms/FEditKeys.h"
 
 #include <QDrag>
 #include <QFontInfo>
@@ -44,13 +45,6 @@ public:
 protected:
     void startDrag(Qt::DropActions) override { OnStartDrag(); }
 };
-
-// Return, or the keypad's Enter, with no other key held.
-bool IsPlainEnter(const QKeyEvent& key)
-{
-    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
-           && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
 
 } // namespace
 

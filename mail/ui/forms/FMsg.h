@@ -106,6 +106,8 @@ public:
     void BtnDelClick() { Command(TMsgCommand::Delete); }
     // A separate window closed (its files are gone already).
     std::function<void(TFrmMsg& window)> OnClosed;
+    // Enter in the page; unset, the page keeps the key.
+    std::function<void()> OnEnter;
     // The preview's busy placeholder asks for the item once more.
     std::function<void(TIndexItem* item)> OnRetry;
     // The address menu for an address of the page ("tavoaddress:" or

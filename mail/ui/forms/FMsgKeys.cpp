@@ -1,10 +1,12 @@
 // The keys of the page: Ctrl+C and Ctrl+Insert copy by the window's own
-// rule; Space pages down and, at the end of the message, shows the next one
-// with the keyboard left in the page (Shift+Space: up, then the previous).
+// rule; Enter goes to the owner when it takes it; Space pages down and, at
+// the end of the message, shows the next one with the keyboard left in the
+// page (Shift+Space: up, then the previous).
 #include "mail/ui/forms/FMsg.h"
 
 #include "mail/ui/forms/FMessageViewer.h"
 #include "shell/forms/FAppViewer.h"
+#include "shell/forms/FEditKeys.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -27,11 +29,14 @@ bool TFrmMsg::ViewerKey(QObject* watched, QKeyEvent* event)
                       || (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier);
     const bool space = event->key() == Qt::Key_Space
                        && (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::ShiftModifier);
-    if (!copy && !space)
+    const bool enter = OnEnter && IsPlainEnter(*event);
+    if (!copy && !space && !enter)
         return false;
     if (event->type() == QEvent::KeyPress) {
         if (copy)
             Copy1Click();
+        else if (enter)
+            OnEnter();
         else
             PageBySpace(event->modifiers() == Qt::NoModifier);
     }

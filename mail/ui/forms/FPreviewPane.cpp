@@ -88,6 +88,10 @@ void TPreviewPane::HookForm(TFrmMsg& form)
             return;
         RunMenuCommand(PaneMenuCommand(command), {TCommandSender::TKind::MessageWindow, &pane});
     };
+    // Enter in the preview opens the selection in a window of its own, as in the list.
+    form.OnEnter = [] {
+        RunMenuCommand(TMenuCommand::OpenSelectedInNewWindow, {TCommandSender::TKind::Controller, nullptr});
+    };
     // The account was busy: the message is asked for once more (the preview
     // shows it already, so not through the display that skips a shown item).
     form.OnRetry = [this](TIndexItem* item) {
@@ -106,6 +110,7 @@ TPreviewPane::~TPreviewPane()
         return;
     FForm->OnRetry = nullptr;
     FForm->OnCommand = nullptr;
+    FForm->OnEnter = nullptr;
     FForm->OnSwitchesChanged = nullptr;
     FForm->OnInstantReply = nullptr;
     FForm->OnStatus = nullptr;
