@@ -206,6 +206,8 @@ TEST_F(PreviewFollowsClicks, TheShownMessageIsNotMarkedReadOnceTheCloseBegan)
     bool unreadAtClose = false;
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
         ASSERT_TRUE(main.Settings.Program.MarkReadAuto);
+        // Far longer than a loaded machine takes to show the page: the mark still waits when the close begins.
+        main.Settings.Program.MarkReadTime = 600;
         ASSERT_NO_FATAL_FAILURE(ShowApplesAmong(main, frame, {"Apples"}));
         TMailController* controller = Bindings->Controller();
         TIndexItem* shown = controller->Windows()->PreviewItem();
