@@ -2,8 +2,9 @@
 // the page copies the selection with its outer line ends trimmed and
 // non-breaking spaces as blanks; F11 makes the window as high as the work
 // area and a second F11 puts it back. Enter in the list or the preview's page
-// opens the selected message in such a window. In the preview, Space pages
-// through a message and on into the next one.
+// opens the selected message in such a window; the keyboard given to a page
+// still loading stays in it. In the preview, Space pages through a message
+// and on into the next one.
 #include "MailUiFrameTest.h"
 #include "FindWidget.h"
 #include "MessageListRows.h"
@@ -25,6 +26,12 @@ namespace {
 
 using ViewerTest::PageText;
 using ViewerTest::Store;
+
+// The words of the two messages the Enter and keyboard tests store.
+QString WordsOf(const QString& subject)
+{
+    return subject == u"First one" ? QStringLiteral("The first words.") : QStringLiteral("The second words.");
+}
 
 // Waits for a separate message window to show and its page to hold expected.
 TFrmMsg* ShownWindow(const QString& expected)
@@ -97,9 +104,6 @@ TEST_F(MessageWindowKeys, EnterInTheListOrThePreviewOpensTheSelectedMessageInIts
         QTreeView* list = OpenInWithRows(frame, 2);
         auto* preview = FindWidget<TFrmMsg>(frame);
         ASSERT_TRUE(list && preview);
-        const auto words = [](const QString& subject) {
-            return subject == u"First one" ? QStringLiteral("The first words.") : QStringLiteral("The second words.");
-        };
         const struct {
             int Row;
             Qt::Key Key;
@@ -117,18 +121,52 @@ TEST_F(MessageWindowKeys, EnterInTheListOrThePreviewOpensTheSelectedMessageInIts
             QWidget* target = list;
             if (c.InPage) {
                 TMessageViewer& viewer = preview->Viewer();
-                ASSERT_TRUE(FormsTest::WaitFor([&] { return PageText(viewer).contains(words(subject)); }, 15000));
+                ASSERT_TRUE(FormsTest::WaitFor([&] { return PageText(viewer).contains(WordsOf(subject)); }, 15000));
                 target = viewer.Html().View()->focusProxy();
                 ASSERT_NE(target, nullptr);
             }
             target->setFocus();
             QTest::keyClick(target, c.Key, c.Modifiers);
-            TFrmMsg* window = ShownWindow(words(subject));
+            TFrmMsg* window = ShownWindow(WordsOf(subject));
             ASSERT_NE(window, nullptr) << "row " << c.Row << (c.InPage ? " (page)" : " (list)") << ": no window for "
                                        << subject.toStdString();
             EXPECT_EQ(window->CommandItem()->Subject, subject);
             window->close();
             ASSERT_TRUE(FormsTest::WaitFor([&] { return !window->isVisible(); }));
+        }
+    });
+}
+
+// The page's input widget is replaced as a page loads: a click that gave the
+// keyboard to the page still loading the next message leaves it in the page.
+TEST_F(MessageWindowKeys, TheKeyboardGivenToAPageStillLoadingStaysInThePage)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        Store(in, "First one", "The first words.\r\n");
+        Store(in, "Second one", "The second words.\r\n");
+        frame.resize(1100, 800);
+        QTreeView* list = OpenInWithRows(frame, 2);
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_TRUE(list && preview);
+        TMessageViewer& viewer = preview->Viewer();
+        QString shown;
+        for (int row : {0, 1}) {
+            const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            ASSERT_TRUE(FormsTest::WaitFor(
+                [&] { return preview->CommandItem() && preview->CommandItem()->Subject != shown; }));
+            shown = preview->CommandItem()->Subject;
+            QWidget* page = viewer.Html().View()->focusProxy();
+            ASSERT_NE(page, nullptr);
+            page->setFocus();
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return PageText(viewer).contains(WordsOf(shown)); }, 15000));
+            QWidget* focus = nullptr;
+            EXPECT_TRUE(FormsTest::WaitFor([&] {
+                focus = frame.focusWidget();
+                return focus && focus->isVisible() && viewer.isAncestorOf(focus);
+            })) << shown.toStdString() << ": the keyboard is in "
+                << (focus ? focus->metaObject()->className() : "nothing");
         }
     });
 }
