@@ -33,6 +33,17 @@ QString WordsOf(const QString& subject)
     return subject == u"First one" ? QStringLiteral("The first words.") : QStringLiteral("The second words.");
 }
 
+// In holding "First one" and "Second one", opened in a frame large enough for
+// the preview: the list, or nullptr when it does not show them.
+QTreeView* OpenInWithFirstAndSecond(TFrmMain& main, TFrmApp& frame)
+{
+    TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+    Store(in, "First one", "The first words.\r\n");
+    Store(in, "Second one", "The second words.\r\n");
+    frame.resize(1100, 800);
+    return OpenInWithRows(frame, 2);
+}
+
 // Waits for a separate message window to show and its page to hold expected.
 TFrmMsg* ShownWindow(const QString& expected)
 {
@@ -97,11 +108,7 @@ TEST_F(MessageWindowKeys, CtrlCInThePageCopiesTheTrimmedSelection)
 TEST_F(MessageWindowKeys, EnterInTheListOrThePreviewOpensTheSelectedMessageInItsOwnWindow)
 {
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
-        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
-        Store(in, "First one", "The first words.\r\n");
-        Store(in, "Second one", "The second words.\r\n");
-        frame.resize(1100, 800);
-        QTreeView* list = OpenInWithRows(frame, 2);
+        QTreeView* list = OpenInWithFirstAndSecond(main, frame);
         auto* preview = FindWidget<TFrmMsg>(frame);
         ASSERT_TRUE(list && preview);
         const struct {
@@ -142,11 +149,7 @@ TEST_F(MessageWindowKeys, EnterInTheListOrThePreviewOpensTheSelectedMessageInIts
 TEST_F(MessageWindowKeys, TheKeyboardGivenToAPageStillLoadingStaysInThePage)
 {
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
-        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
-        Store(in, "First one", "The first words.\r\n");
-        Store(in, "Second one", "The second words.\r\n");
-        frame.resize(1100, 800);
-        QTreeView* list = OpenInWithRows(frame, 2);
+        QTreeView* list = OpenInWithFirstAndSecond(main, frame);
         auto* preview = FindWidget<TFrmMsg>(frame);
         ASSERT_TRUE(list && preview);
         TMessageViewer& viewer = preview->Viewer();
