@@ -2,9 +2,8 @@
 // the page copies the selection with its outer line ends trimmed and
 // non-breaking spaces as blanks; F11 makes the window as high as the work
 // area and a second F11 puts it back. Enter in the list or the preview's page
-// opens the selected message in such a window; the keyboard given to a page
-// still loading stays in it. In the preview, Space pages through a message
-// and on into the next one.
+// opens the selected message in such a window. In the preview, Space pages
+// through a message and on into the next one.
 #include "MailUiFrameTest.h"
 #include "FindWidget.h"
 #include "MessageListRows.h"
@@ -27,7 +26,7 @@ namespace {
 using ViewerTest::PageText;
 using ViewerTest::Store;
 
-// The words of the two messages the Enter and keyboard tests store.
+// The words of the two messages the Enter test stores.
 QString WordsOf(const QString& subject)
 {
     return subject == u"First one" ? QStringLiteral("The first words.") : QStringLiteral("The second words.");
@@ -140,36 +139,6 @@ TEST_F(MessageWindowKeys, EnterInTheListOrThePreviewOpensTheSelectedMessageInIts
             EXPECT_EQ(window->CommandItem()->Subject, subject);
             window->close();
             ASSERT_TRUE(FormsTest::WaitFor([&] { return !window->isVisible(); }));
-        }
-    });
-}
-
-// The page's input widget is replaced as a page loads: a click that gave the
-// keyboard to the page still loading the next message leaves it in the page.
-TEST_F(MessageWindowKeys, TheKeyboardGivenToAPageStillLoadingStaysInThePage)
-{
-    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
-        QTreeView* list = OpenInWithFirstAndSecond(main, frame);
-        auto* preview = FindWidget<TFrmMsg>(frame);
-        ASSERT_TRUE(list && preview);
-        TMessageViewer& viewer = preview->Viewer();
-        QString shown;
-        for (int row : {0, 1}) {
-            const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-            ASSERT_TRUE(FormsTest::WaitFor(
-                [&] { return preview->CommandItem() && preview->CommandItem()->Subject != shown; }));
-            shown = preview->CommandItem()->Subject;
-            QWidget* page = viewer.Html().View()->focusProxy();
-            ASSERT_NE(page, nullptr);
-            page->setFocus();
-            ASSERT_TRUE(FormsTest::WaitFor([&] { return PageText(viewer).contains(WordsOf(shown)); }, 15000));
-            QWidget* focus = nullptr;
-            EXPECT_TRUE(FormsTest::WaitFor([&] {
-                focus = frame.focusWidget();
-                return focus && focus->isVisible() && viewer.isAncestorOf(focus);
-            })) << shown.toStdString() << ": the keyboard is in "
-                << (focus ? focus->metaObject()->className() : "nothing");
         }
     });
 }

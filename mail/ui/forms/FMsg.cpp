@@ -709,10 +709,6 @@ bool TFrmMsg::eventFilter(QObject* watched, QEvent* event)
                 child->installEventFilter(this);
         }
         break;
-    case QEvent::Hide:
-    case QEvent::Show:
-        KeepKeyboardInPage(watched, event->type());
-        break;
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
         if (ViewerKey(watched, static_cast<QKeyEvent*>(event)))

@@ -283,7 +283,6 @@ private:
     bool OptionsKey(QObject* watched, QEvent* event);
     void WatchViewerKeys(QObject* object);
     bool ViewerKey(QObject* watched, QKeyEvent* event);
-    void KeepKeyboardInPage(QObject* watched, QEvent::Type type);
     void PageBySpace(bool down);
     void DocumentLoaded(bool ok);
     bool DragMouse(QObject* watched, QEvent* event);
@@ -324,8 +323,6 @@ private:
     bool FEncrypted = false;
     // Give the page the keyboard when the next message is shown (Space paging).
     bool FFocusAfterShow = false;
-    // The page's input widget was hidden holding the keyboard: its successor takes it.
-    bool FKeyboardLeftPage = false;
     bool FInstantTyping = false;
     // The memo's line in the skin: inactive, and while it has the focus.
     QString FMemoBorder;

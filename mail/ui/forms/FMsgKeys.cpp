@@ -44,23 +44,6 @@ bool TFrmMsg::ViewerKey(QObject* watched, QKeyEvent* event)
     return true;
 }
 
-// The view replaces its input widget as a page loads and hides the old one,
-// which hands the keyboard on down the chain: a click that had just given it
-// to the page would leave it outside. The widget shown next takes it back.
-// Only a widget hidden on its own counts, not one hidden with the window.
-void TFrmMsg::KeepKeyboardInPage(QObject* watched, QEvent::Type type)
-{
-    if (watched->parent() != FViewer->Html().View())
-        return;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (type == QEvent::Hide) {
-        FKeyboardLeftPage = widget->isHidden() && widget->window()->focusWidget() == widget;
-    } else if (FKeyboardLeftPage) {
-        FKeyboardLeftPage = false;
-        widget->setFocus(Qt::OtherFocusReason);
-    }
-}
-
 // HTMLKeyUp's Space: the page scrolls by its height less the overlap; when it
 // could not move, the next (or previous) message is shown.
 void TFrmMsg::PageBySpace(bool down)
