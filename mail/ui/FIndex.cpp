@@ -462,11 +462,6 @@ void TFrmIndex::IndexTreeDblClick(TIndexRow* row, int column)
         FHost->DisplayOrEditMessage(row->Data, false, true);
 }
 
-void TFrmIndex::IndexTreeEnter()
-{
-    FHost->DisplayOrEditMessage(GetSelected(), false, true);
-}
-
 void TFrmIndex::IndexTreeStartDrag()
 {
     FHost->UpdateStatusMessage(6, SorlaTr("Move message, hold CTRL to copy"));

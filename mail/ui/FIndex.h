@@ -118,8 +118,6 @@ public:
     void SelectForDisplay(TIndexRow* row, bool open);
     // The row opens in a separate message window, unless the Mark column was hit.
     void IndexTreeDblClick(TIndexRow* row, int column);
-    // Enter in the list: the selected message opens in a separate window.
-    void IndexTreeEnter();
     // Rows being dragged: the status bar says how to copy, until the drop.
     void IndexTreeStartDrag();
     void IndexTreeEndDrag();

@@ -147,7 +147,8 @@ bool TMessageListPane::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == FView && event->type() == QEvent::KeyPress && IsPlainEnter(*static_cast<QKeyEvent*>(event))) {
-        FList.IndexTreeEnter();
+        // As the preview's Enter and Open Message: the selection in a window of its own.
+        RunMenuCommand(TMenuCommand::OpenSelectedInNewWindow, {TCommandSender::TKind::Controller, nullptr});
         return true;
     }
     if (watched == FView && event->type() == QEvent::KeyRelease)
